@@ -1,0 +1,23 @@
+// The few system calls the programs make, behind one narrow interface so
+// that tests can substitute failures a real disk rarely produces (an
+// interrupted write, a failing close or read).
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Each behaves as the POSIX call of the same name: -1 and errno on failure.
+  virtual int Open(const char* path, int flags, mode_t mode) = 0;
+  virtual ssize_t Read(int fd, void* buffer, std::size_t size) = 0;
+  virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int FileStatus(int fd, struct stat* status) = 0;
+};
+
+// The operating system itself.
+FileSystem& RealFileSystem();

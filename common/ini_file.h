@@ -1,0 +1,43 @@
+// The INI reader. Creating it only keeps the file name; the file is read
+// once, whole, at the first operation, and every operation answers from that
+// one reading. A missing file reads as a file without sections; a file that
+// exists but cannot be read raises EInOutError. The reading rules are those
+// of IniIndex (ini_index.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/file_system.h"
+#include "common/ini_index.h"
+#include "common/read_file.h"
+#include "common/string_list.h"
+#include "common/text.h"
+
+class TIniFile {
+ public:
+  explicit TIniFile(std::string file_name, FileSystem& file_system = RealFileSystem());
+
+  // Empties `list`, then appends every section name in file order.
+  void ListSectionNames(TStringList& list);
+  // Empties `list`, then appends the key names of `section` in file order.
+  void ListKeyNames(Text section, TStringList& list);
+  // The value of `key` in `section`, or `fallback` when there is none. The
+  // text stays valid as long as the reader.
+  Text ReadText(Text section, Text key, Text fallback);
+  // The value as an integer text, or `fallback` when the key is missing or
+  // its value is not an integer text. Never raises for the value.
+  std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback);
+  // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
+  bool ReadFlag(Text section, Text key, bool fallback);
+
+ private:
+  const IniIndex& Index();
+
+  std::string file_name_;
+  FileSystem& file_system_;
+  std::optional<FileContents> contents_;
+  std::unique_ptr<IniIndex> index_;
+};

@@ -1,0 +1,51 @@
+// The parsed form of an INI file: every section in file order, every entry
+// of each section, and hash tables on the ASCII-folded names so that no
+// look-up scans a section or the file.
+//
+// The reading rules:
+//  1. The file is bytes; a UTF-8 byte-order mark at its very start is
+//     skipped. Lines end at LF, CR LF or a lone CR.
+//  2. Blanks are space, tab and vertical tab. Blanks at the start of a line
+//     are ignored; blank lines are ignored.
+//  3. A line whose first non-blank character is "[" starts a section. Its
+//     name is the text after "[" up to the first "]", or to the end of the
+//     line when there is none, with blanks at both ends removed; text after
+//     the "]" is ignored. The name may be empty.
+//  4. A line whose first non-blank character is ";" is a comment. "#" is
+//     not a comment character.
+//  5. Lines before the first section are ignored.
+//  6. Every other line is an entry of the current section: the key is the
+//     text before the first "=", the value the text after it, each with
+//     blanks at both ends removed. A line with no "=" is a key with an empty
+//     value. Then, if the value has at least two characters and its first
+//     and last are the same quotation mark (" or '), that one outer pair is
+//     removed. ";" inside a value is part of it.
+//  7. Sections are listed in file order, repeats included. Key listings and
+//     look-ups address the first section whose name matches with ASCII case
+//     ignored; keys are listed in file order, repeats included, and a
+//     look-up finds the first matching key.
+//  8. There are no size limits.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "common/string_list.h"
+#include "common/text.h"
+
+class IniIndex {
+ public:
+  virtual ~IniIndex() = default;
+
+  // Parses `file`, which must outlive the index: every name and value it
+  // hands out views those bytes.
+  static std::unique_ptr<IniIndex> Build(Text file);
+  // The same with the widest offsets, whatever the file's size, so that
+  // tests can check both layouts.
+  static std::unique_ptr<IniIndex> BuildWide(Text file);
+
+  virtual void AppendSectionNames(TStringList& list) const = 0;
+  virtual void AppendKeyNames(Text section, TStringList& list) const = 0;
+  virtual std::optional<Text> FindValue(Text section, Text key) const = 0;
+};

@@ -1,0 +1,71 @@
+#include "common/parse_integer.h"
+
+#include <string>
+
+#include "common/exceptions.h"
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::int32_t> ParseHexDigits(Text digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  int significant = 0;
+  for (const char c : digits) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return std::nullopt;
+    if (significant > 0 || digit != 0) {
+      if (++significant > 8) return std::nullopt;
+    }
+    value = (value << 4) | static_cast<std::uint32_t>(digit);
+  }
+  return static_cast<std::int32_t>(value);  // the 32 bits as two's complement
+}
+
+std::optional<std::int32_t> ParseDecimal(Text text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  constexpr std::int64_t kLimit = 2147483648;  // magnitude of the lowest value
+  std::int64_t magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > kLimit) return std::nullopt;
+  }
+  if (!negative && magnitude == kLimit) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> TryParseInteger(Text text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == Text::npos) return std::nullopt;
+  text.remove_prefix(start);
+  if (text.front() == '$' || text.front() == 'x' || text.front() == 'X') {
+    return ParseHexDigits(text.substr(1));
+  }
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    return ParseHexDigits(text.substr(2));
+  }
+  return ParseDecimal(text);
+}
+
+std::int32_t ParseInteger(Text text) {
+  if (const auto value = TryParseInteger(text)) return *value;
+  RaiseConvertError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+}
+
+std::int32_t ParseIntegerOr(Text text, std::int32_t fallback) {
+  return TryParseInteger(text).value_or(fallback);
+}

@@ -1,0 +1,74 @@
+#include "common/read_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "common/error_codes.h"
+#include "common/exceptions.h"
+
+namespace {
+
+// Closes the descriptor on every way out of ReadWholeFile.
+class Descriptor {
+ public:
+  Descriptor(FileSystem& file_system, int fd) : file_system_(file_system), fd_(fd) {}
+  ~Descriptor() { file_system_.Close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+ private:
+  FileSystem& file_system_;
+  int fd_;
+};
+
+constexpr std::size_t kFirstChunk = 64 * 1024;
+// Linux moves at most this much in one read call.
+constexpr std::size_t kLargestRead = 0x7ffff000;
+
+}  // namespace
+
+void FileContents::Reserve(std::size_t capacity) {
+  void* block = std::realloc(data_.get(), capacity);
+  if (block == nullptr) RaiseOutOfMemory();  // the old block stays owned
+  static_cast<void>(data_.release());
+  data_.reset(static_cast<char*>(block));
+  capacity_ = capacity;
+}
+
+std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* path) {
+  const int fd = file_system.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    RaiseInOutError(SystemErrorCode(errno));
+  }
+  Descriptor descriptor(file_system, fd);
+
+  // A regular file gets a buffer of its size plus one byte, so the read
+  // that finds the end returns 0 without the buffer growing. Anything else
+  // (a pipe, a device), or a file that grows meanwhile, doubles it as needed.
+  FileContents contents;
+  struct stat status {};
+  if (file_system.FileStatus(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uintmax_t>(status.st_size) < SIZE_MAX) {
+    contents.Reserve(static_cast<std::size_t>(status.st_size) + 1);
+  } else {
+    contents.Reserve(kFirstChunk);
+  }
+  for (;;) {
+    if (contents.size_ == contents.capacity_) {
+      if (contents.capacity_ > SIZE_MAX / 2) RaiseOutOfMemory();
+      contents.Reserve(contents.capacity_ * 2);
+    }
+    const std::size_t room = std::min(contents.capacity_ - contents.size_, kLargestRead);
+    const ssize_t got = file_system.Read(fd, contents.data_.get() + contents.size_, room);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseInOutError(SystemErrorCode(errno));
+    }
+    if (got == 0) return contents;
+    contents.size_ += static_cast<std::size_t>(got);
+  }
+}

@@ -1,0 +1,108 @@
+#include "common/report.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Appends to a fixed buffer, dropping whatever does not fit.
+class Appender {
+ public:
+  Appender(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  void Add(Text text) {
+    const std::size_t n = std::min(text.size(), capacity_ - size_);
+    std::memcpy(out_ + size_, text.data(), n);
+    size_ += n;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  char* out_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+// The running program's file name, from the kernel's link to it, or from
+// how it was started when that link cannot be read.
+Text ModuleName(char (&buffer)[PATH_MAX]) {
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  Text path = (length > 0 && static_cast<std::size_t>(length) < sizeof buffer)
+                  ? Text(buffer, static_cast<std::size_t>(length))
+                  : Text(program_invocation_name);
+  const std::size_t slash = path.rfind('/');
+  return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
+std::uintptr_t OffsetInModule(const void* address) {
+  Dl_info info{};
+  const auto base = dladdr(address, &info) != 0 ? reinterpret_cast<std::uintptr_t>(info.dli_fbase)
+                                                : std::uintptr_t{0};
+  return reinterpret_cast<std::uintptr_t>(address) - base;
+}
+
+// The report for memory that ran out outside our own code names this place.
+[[gnu::noinline]] const void* CallerAddress() { return __builtin_return_address(0); }
+
+}  // namespace
+
+std::size_t FormatReport(const Exception& exception, Text module, std::uintptr_t offset,
+                         char* out) {
+  char address[8];
+  for (int i = 7; i >= 0; --i) {
+    address[i] = "0123456789ABCDEF"[offset & 0xF];
+    offset >>= 4;
+  }
+  const Text message = exception.Message();
+
+  Appender report(out, kReportCapacity);
+  report.Add("Anwendungsfehler\n");
+  Appender text(out + report.size(), kReportTextLimit);
+  text.Add("Exception ");
+  text.Add(exception.ClassName());
+  text.Add(" in Modul ");
+  text.Add(module);
+  text.Add(" bei ");
+  text.Add(Text(address, sizeof address));
+  text.Add(".\n");
+  text.Add(message);
+  if (!message.empty() && message.back() != '.') text.Add(".");
+  const std::size_t length = report.size() + text.size();
+  out[length] = '\n';
+  return length + 1;
+}
+
+void ReportException(const Exception& exception) {
+  static char path[PATH_MAX];
+  static char report[kReportCapacity];
+  const std::size_t length =
+      FormatReport(exception, ModuleName(path), OffsetInModule(exception.Address()), report);
+  std::size_t written = 0;
+  while (written < length) {
+    const ssize_t n = write(STDERR_FILENO, report + written, length - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+int RunReported(void (*conversion)()) {
+  // A file-size limit then fails the write with EFBIG, which the record
+  // file reports, instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    conversion();
+    return 0;
+  } catch (const Exception& exception) {
+    ReportException(exception);
+  } catch (const std::bad_alloc&) {
+    ReportException(EOutOfMemory(CallerAddress()));
+  }
+  return 1;
+}

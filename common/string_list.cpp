@@ -1,0 +1,31 @@
+#include "common/string_list.h"
+
+void TStringList::Append(Text text) {
+  chars_.append(text);
+  ends_.push_back(chars_.size());
+}
+
+void TStringList::Clear() {
+  chars_.clear();
+  ends_.clear();
+}
+
+Text TStringList::Item(std::size_t index) const {
+  const std::size_t begin = Begin(index);
+  return Text(chars_).substr(begin, ends_[index] - begin);
+}
+
+std::ptrdiff_t TStringList::Locate(Text text) const {
+  for (std::size_t i = 0; i < ItemCount(); ++i) {
+    if (SameText(Item(i), text)) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+void TStringList::RemoveAt(std::size_t index) {
+  const std::size_t begin = Begin(index);
+  const std::size_t length = ends_[index] - begin;
+  chars_.erase(begin, length);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < ends_.size(); ++i) ends_[i] -= length;
+}

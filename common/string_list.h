@@ -1,0 +1,31 @@
+// A list of texts, numbered from 0, kept in the order appended, duplicates
+// included. The characters of all items live in one buffer, so filling a
+// list of many short names costs no allocation per item.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+class TStringList {
+ public:
+  void Append(Text text);
+  void Clear();
+
+  std::size_t ItemCount() const { return ends_.size(); }
+  // Valid until the list changes.
+  Text Item(std::size_t index) const;
+  // The first index whose item equals `text` with ASCII letters compared
+  // without regard to case (all other bytes exactly), or -1.
+  std::ptrdiff_t Locate(Text text) const;
+  // Removes the item; later items move down by one.
+  void RemoveAt(std::size_t index);
+
+ private:
+  std::size_t Begin(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+
+  std::string chars_;
+  std::vector<std::size_t> ends_;  // item i is chars_[Begin(i), ends_[i])
+};

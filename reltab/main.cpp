@@ -1,0 +1,4 @@
+#include "common/report.h"
+#include "reltab/convert_versions.h"
+
+int main() { return RunReported(ConvertVersions); }

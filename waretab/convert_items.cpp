@@ -1,0 +1,108 @@
+#include "waretab/convert_items.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/ini_file.h"
+#include "common/parse_integer.h"
+#include "common/record_file.h"
+#include "common/string_list.h"
+#include "common/text.h"
+#include "waretab/item_record.h"
+
+namespace {
+
+// The position of a section among the kept ones selects how its values
+// are read.
+enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
+
+ValueForm FormOfSection(std::size_t section_number) {
+  if (section_number <= 2) return ValueForm::FiveByte;
+  if (section_number == 5) return ValueForm::TwoByte;
+  if (section_number <= 17) return ValueForm::Flag;
+  return ValueForm::Bare;
+}
+
+// The pair at 1-based `position` (at most two characters, fewer where the
+// text ends) read as a hex byte. Anything but one or two hex digits raises
+// EConvertError naming "$" and the pair.
+std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
+  std::string hex = "$";
+  hex += Slice(text, position, 2);
+  return static_cast<std::uint8_t>(ParseInteger(hex));
+}
+
+}  // namespace
+
+void ConvertItems() {
+  const std::string zero_name(kItemNameCapacity, '\0');
+  TStringList sections;
+  TStringList keys;
+  TItemRecord record{};
+
+  // The output is created before the input is touched.
+  TRecordFile<TItemRecord> items("items.dat");
+  items.Create();
+
+  TIniFile ini("./items.txt");
+  ini.ListSectionNames(sections);
+  if (const std::ptrdiff_t index = sections.Locate("Default"); index >= 0) {
+    sections.RemoveAt(static_cast<std::size_t>(index));
+  }
+
+  std::string value;
+  const std::size_t section_count = sections.ItemCount();
+  for (std::size_t section_number = 0; section_number < section_count; ++section_number) {
+    const Text section = sections.Item(section_number);
+    const ValueForm form = FormOfSection(section_number);
+    ini.ListKeyNames(section, keys);
+    const std::size_t key_count = keys.ItemCount();
+    for (std::size_t k = 0; k < key_count; ++k) {
+      const Text key = keys.Item(k);
+      value.assign(ini.ReadText(section, key, ""));
+
+      // Per-key reset. Flag and Data[4] carry over from earlier records.
+      record.Name.Store(zero_name);
+      std::fill_n(record.Data, 4, std::uint8_t{0});
+
+      record.SectionNo = static_cast<std::uint8_t>(section_number % 256);
+      record.KeyByte1 = PairByte(key, 1);
+      record.KeyByte2 = PairByte(key, 3);
+
+      // Each form reads a field at the end of the value; the text before it,
+      // less one separator character, is the name. Pairs are converted last
+      // first, so an error names the rightmost bad pair.
+      const auto length = static_cast<std::ptrdiff_t>(value.size());
+      switch (form) {
+        case ValueForm::FiveByte:  // name, separator, ten hex digits
+          record.Data[4] = PairByte(value, length - 1);
+          record.Data[3] = PairByte(value, length - 3);
+          record.Data[2] = PairByte(value, length - 5);
+          record.Data[1] = PairByte(value, length - 7);
+          record.Data[0] = PairByte(value, length - 9);
+          CutOut(value, length - 10, 12);
+          record.Name.Store(value);
+          record.Flag = section_number == 0 ? 0 : 1;
+          break;
+        case ValueForm::Flag:  // name, separator, flag character
+          record.Flag = (!value.empty() && value.back() == '1') ? 1 : 0;
+          CutOut(value, length - 1, 2);
+          record.Name.Store(value);
+          break;
+        case ValueForm::TwoByte:  // name, separator, four hex digits
+          record.Data[1] = PairByte(value, length - 1);
+          record.Data[0] = PairByte(value, length - 3);
+          CutOut(value, length - 4, 6);
+          record.Flag = 0;
+          record.Name.Store(value);
+          break;
+        case ValueForm::Bare:  // the value is read but not used
+          break;
+      }
+      items.Write(record);
+    }
+  }
+  items.Close();
+}

@@ -1,0 +1,30 @@
+// One record of "items.dat": 66 bytes, all single bytes, no gaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "common/counted_string.h"
+
+inline constexpr std::size_t kItemNameCapacity = 55;
+
+struct TItemRecord {
+  CountedString<kItemNameCapacity> Name;
+  std::uint8_t KeyByte1;   // key name characters 1 and 2, read as hex
+  std::uint8_t KeyByte2;   // key name characters 3 and 4, read as hex
+  std::uint8_t Flag;       // 0 or 1
+  std::uint8_t Reserved;   // never set: 0 in every record
+  std::uint8_t SectionNo;  // section number modulo 256
+  std::uint8_t Data[5];
+};
+
+static_assert(sizeof(TItemRecord) == 66);
+static_assert(std::has_unique_object_representations_v<TItemRecord>, "no padding");
+static_assert(offsetof(TItemRecord, Name) == 0);
+static_assert(offsetof(TItemRecord, KeyByte1) == 56);
+static_assert(offsetof(TItemRecord, KeyByte2) == 57);
+static_assert(offsetof(TItemRecord, Flag) == 58);
+static_assert(offsetof(TItemRecord, Reserved) == 59);
+static_assert(offsetof(TItemRecord, SectionNo) == 60);
+static_assert(offsetof(TItemRecord, Data) == 61);
