@@ -1,0 +1,166 @@
+// Both programs under faults of the disk, the permissions and the memory:
+// each run must end in the report with exit code 1 and leave the output as
+// the failure table says, never in a signal or a silent success.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Program {
+  const char* path;
+  const char* module;
+  const char* input;
+  const char* output;
+  std::size_t record_size;
+  const char* two_records;  // an input that gives exactly two records
+};
+
+const Program kWaretab{WARETAB_PATH, "waretab", "items.txt", "items.dat", 66,
+                       "[Default]\n[A]\n0001=one,0102030405\n0002=two,0A0B0C0D0E\n"};
+const Program kReltab{RELTAB_PATH, "reltab", "versions.ini", "versions.dat", 1064,
+                      "[1.0]\nbuild=1\nVcrAdress=1\n[2.0]\nbuild=2\nVcrAdress=2\n"};
+
+std::string InOutReport(const Program& program, const std::string& message) {
+  return ExpectedReport("EInOutError", program.module, message);
+}
+
+class FaultTest : public testing::TestWithParam<Program> {
+ protected:
+  FaultTest() {
+    // Open to the unprivileged child too.
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  }
+
+  RunResult Run(const RunOptions& options = {}) {
+    return RunProgram(GetParam().path, dir_.path(), options);
+  }
+  std::string Input() const { return dir_ / GetParam().input; }
+  std::string Output() const { return dir_ / GetParam().output; }
+
+  // The output of a complete run over the two-record input.
+  std::string CompleteOutput() {
+    WriteFile(Input(), GetParam().two_records);
+    EXPECT_EQ(Run().exit_code, 0);
+    return ReadFile(Output());
+  }
+
+  TempDir dir_;
+};
+
+TEST_P(FaultTest, FullDiskIsIoError112) {
+  WriteFile(Input(), GetParam().two_records);
+  ASSERT_EQ(symlink("/dev/full", Output().c_str()), 0);
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "E/A-Fehler 112"));
+  EXPECT_EQ(result.stdout_text, "");
+}
+
+TEST_P(FaultTest, PartialWriteKeepsTheFirstRecordAndWhatFitOfTheSecond) {
+  const std::string complete = CompleteOutput();
+  const std::size_t limit = GetParam().record_size + 30;
+  RunOptions options;
+  options.file_size_limit = limit;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Zu wenig Speicherplatz"));
+  EXPECT_EQ(ReadFile(Output()), complete.substr(0, limit));
+}
+
+TEST_P(FaultTest, FileSizeLimitAtARecordBoundaryIsIoError223NotASignal) {
+  const std::string complete = CompleteOutput();
+  RunOptions options;
+  options.file_size_limit = GetParam().record_size;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "E/A-Fehler 223"));
+  EXPECT_EQ(ReadFile(Output()), complete.substr(0, GetParam().record_size));
+}
+
+TEST_P(FaultTest, UnwritableOutputIsDeniedAndLeftUntouched) {
+  WriteFile(Input(), GetParam().two_records);
+  WriteFile(Output(), "precious");
+  ASSERT_EQ(chmod(Output().c_str(), 0444), 0);
+  RunOptions options;
+  options.unprivileged = true;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+  EXPECT_EQ(ReadFile(Output()), "precious");
+}
+
+TEST_P(FaultTest, OutputInAnUnwritableDirectoryIsDenied) {
+  WriteFile(Input(), GetParam().two_records);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  RunOptions options;
+  options.unprivileged = true;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+  EXPECT_FALSE(FileExists(Output()));
+}
+
+TEST_P(FaultTest, OutputThatIsADirectoryIsDeniedAndLeftUntouched) {
+  WriteFile(Input(), GetParam().two_records);
+  std::filesystem::create_directory(Output());
+  WriteFile(Output() + "/inside", "kept");
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+  EXPECT_EQ(ReadFile(Output() + "/inside"), "kept");
+}
+
+TEST_P(FaultTest, UnreadableInputIsDenied) {
+  WriteFile(Input(), GetParam().two_records);
+  ASSERT_EQ(chmod(Input().c_str(), 0), 0);
+  RunOptions options;
+  options.unprivileged = true;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+}
+
+TEST_P(FaultTest, InputThatIsADirectoryIsDenied) {
+  std::filesystem::create_directory(Input());
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+}
+
+TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+#endif
+  {
+    const int fd = open(Input().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // 1 GiB, sparse
+    close(fd);
+  }
+  RunOptions options;
+  options.address_space_limit = rlim_t{256} << 20;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultTest, testing::Values(kWaretab, kReltab),
+                         [](const testing::TestParamInfo<Program>& param_info) {
+                           return std::string(param_info.param.module);
+                         });
+
+}  // namespace

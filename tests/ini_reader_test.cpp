@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "common/exceptions.h"
+#include "common/ini_file.h"
+#include "common/ini_index.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Builder = std::unique_ptr<IniIndex> (*)(Text);
+
+// The index as the programs see it: each listed section, then its keys as
+// listed with the value each one reads back, one "key=value" per line.
+std::string Dump(const IniIndex& index) {
+  TStringList sections;
+  TStringList keys;
+  index.AppendSectionNames(sections);
+  std::string dump;
+  for (std::size_t s = 0; s < sections.ItemCount(); ++s) {
+    const Text section = sections.Item(s);
+    dump.append("[").append(section).append("]\n");
+    keys.Clear();
+    index.AppendKeyNames(section, keys);
+    for (std::size_t k = 0; k < keys.ItemCount(); ++k) {
+      const auto value = index.FindValue(section, keys.Item(k));
+      dump.append(keys.Item(k)).append("=").append(value ? *value : "<none>").append("\n");
+    }
+  }
+  return dump;
+}
+
+struct ReaderCase {
+  const char* rule;
+  std::string file;
+  std::string dump;
+};
+
+const ReaderCase kReaderCases[] = {
+    {"empty file", "", ""},
+    {"lines before the first section are ignored", "a=1\n;c\n[S]\nb=2\n", "[S]\nb=2\n"},
+    {"byte-order mark skipped at the very start only", "\xEF\xBB\xBF[S]\nk=v\n", "[S]\nk=v\n"},
+    {"byte-order mark elsewhere is text", "[S]\n\xEF\xBB\xBFk=v\n", "[S]\n\xEF\xBB\xBFk=v\n"},
+    {"LF, CR LF and lone CR end lines", "[S]\ra=1\r\nb=2\nc=3\r\r\nd=4", "[S]\na=1\nb=2\nc=3\nd=4\n"},
+    {"blanks are space, tab, vertical tab",
+     " \t\v[ S \t]\n \v k \t= \v v \t\n", "[S]\nk=v\n"},
+    {"form feed and NUL are not blanks", "[S]\n\fk=v\f\n",
+     "[S]\n\fk=v\f\n"},
+    {"blank lines are ignored", "[S]\n   \n\t\n\nk=v\n", "[S]\nk=v\n"},
+    {"section name ends at the first ]", "[ a ]b] tail\nk=v\n", "[a]\nk=v\n"},
+    {"section name without ] runs to the line end", "[open \nk=v\n", "[open]\nk=v\n"},
+    {"empty section names are listed like any other", "[]\na=1\n[B]\nb=2\n", "[]\na=1\n[B]\nb=2\n"},
+    {"; starts a comment only as first non-blank", "[S]\n  ;k=v\nk=v;w\n", "[S]\nk=v;w\n"},
+    {"# is not a comment", "[S]\n#k=v\n", "[S]\n#k=v\n"},
+    {"a line without = is a key with an empty value", "[S]\n  lone key  \n", "[S]\nlone key=\n"},
+    {"the key ends at the first =", "[S]\na=b=c\n=x\n", "[S]\na=b=c\n=x\n"},
+    {"one outer pair of matching quotes goes",
+     "[S]\na=\"x\"\nb='y'\nc=\"\"\"\"\nd=\"z'\ne=\"\nf=' q '\ng= \"h\" \n",
+     "[S]\na=x\nb=y\nc=\"\"\nd=\"z'\ne=\"\nf= q \ng=h\n"},
+    {"quotes around keys stay", "[S]\n\"k\"=v\n", "[S]\n\"k\"=v\n"},
+    {"repeated keys are listed; each reads the first", "[S]\nk=1\nK=2\nk=3\n",
+     "[S]\nk=1\nK=1\nk=1\n"},
+    {"repeated sections are listed; each addresses the first",
+     "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "[A]\nx=1\n[B]\ny=2\n[a]\nx=1\n"},
+    {"bytes above 127 and NUL are characters", std::string("[\xE4\0]\n\xFF=\0\n", 9),
+     std::string("[\xE4\0]\n\xFF=\0\n", 9)},
+    {"no final line end", "[S]\nk=v", "[S]\nk=v\n"},
+    {"a section without keys", "[S]\n[T]\nk=v\n", "[S]\n[T]\nk=v\n"},
+};
+
+class ReaderRules : public testing::TestWithParam<Builder> {};
+
+TEST_P(ReaderRules, ReadsEveryCaseAsTheRulesSay) {
+  for (const ReaderCase& c : kReaderCases) {
+    EXPECT_EQ(Dump(*GetParam()(c.file)), c.dump) << c.rule;
+  }
+}
+
+TEST_P(ReaderRules, LooksUpIgnoringAsciiCaseOnly) {
+  const auto index = GetParam()("[Sect]\nKey=v\n[\xC4]\nk=w\n");
+  EXPECT_EQ(index->FindValue("sECT", "kEY"), Text("v"));
+  EXPECT_EQ(index->FindValue("\xE4", "k"), std::nullopt);
+  EXPECT_EQ(index->FindValue("Sect", "Key "), std::nullopt);
+  EXPECT_EQ(index->FindValue("none", "Key"), std::nullopt);
+  EXPECT_EQ(index->FindValue("\xC4", "Key"), std::nullopt);
+}
+
+TEST_P(ReaderRules, HasNoSizeLimits) {
+  const std::string long_value(100000, 'v');
+  std::string file = "[S]\nk=" + long_value + "\n";
+  for (int i = 0; i < 5000; ++i) file += "[Section number " + std::to_string(i) + "]\n";
+  const auto index = GetParam()(file);
+  EXPECT_EQ(index->FindValue("s", "K"), Text(long_value));
+  TStringList sections;
+  index->AppendSectionNames(sections);
+  ASSERT_EQ(sections.ItemCount(), 5001u);
+  EXPECT_EQ(sections.Item(5000), "Section number 4999");
+}
+
+TEST_P(ReaderRules, KeepsManyKeysApartAcrossSections) {
+  std::string file;
+  for (int s = 0; s < 50; ++s) {
+    file += "[s" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 200; ++k) file += "K" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+  }
+  const auto index = GetParam()(file);
+  for (int s = 0; s < 50; s += 7) {
+    for (int k = 0; k < 200; k += 13) {
+      const auto value = index->FindValue("S" + std::to_string(s), "k" + std::to_string(k));
+      EXPECT_EQ(value, Text(std::to_string(s * 1000 + k)));
+    }
+  }
+  EXPECT_EQ(index->FindValue("s1", "k200"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOffsetWidths, ReaderRules,
+                         testing::Values(&IniIndex::Build, &IniIndex::BuildWide));
+
+// A file system whose calls can be made to fail.
+class FailingFileSystem final : public FileSystem {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    ++opens;
+    if (open_error != 0) return errno = open_error, -1;
+    return RealFileSystem().Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    if (interrupted_reads > 0) return --interrupted_reads, errno = EINTR, -1;
+    if (read_error != 0) return errno = read_error, -1;
+    return RealFileSystem().Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return RealFileSystem().Write(fd, data, size);
+  }
+  int Close(int fd) override { return RealFileSystem().Close(fd); }
+  int FileStatus(int fd, struct stat* status) override {
+    return RealFileSystem().FileStatus(fd, status);
+  }
+
+  int opens = 0;
+  int open_error = 0;
+  int read_error = 0;
+  int interrupted_reads = 0;
+};
+
+int InOutErrorCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const EInOutError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+TEST(IniFileTest, MissingFileReadsAsNoSections) {
+  TempDir dir;
+  TIniFile ini(dir / "missing.ini");
+  TStringList list;
+  list.Append("stale");
+  ini.ListSectionNames(list);
+  EXPECT_EQ(list.ItemCount(), 0u);
+  EXPECT_EQ(ini.ReadText("S", "k", "fallback"), "fallback");
+}
+
+TEST(IniFileTest, ReadsTheFileOnceAtTheFirstOperation) {
+  TempDir dir;
+  FailingFileSystem file_system;
+  TIniFile ini(dir / "a.ini", file_system);
+  EXPECT_EQ(file_system.opens, 0);  // creating the reader touches nothing
+  WriteFile(dir / "a.ini", "[S]\nk=first\n");
+  EXPECT_EQ(ini.ReadText("S", "k", ""), "first");
+  WriteFile(dir / "a.ini", "[S]\nk=second\n[T]\n");
+  TStringList list;
+  ini.ListSectionNames(list);
+  EXPECT_EQ(list.ItemCount(), 1u);
+  EXPECT_EQ(ini.ReadText("S", "k", ""), "first");
+  EXPECT_EQ(file_system.opens, 1);
+}
+
+TEST(IniFileTest, ReadFailuresRaiseTheTranslatedCode) {
+  TempDir dir;
+  WriteFile(dir / "a.ini", "[S]\n");
+  TStringList list;
+  {
+    TIniFile ini(dir.path());  // a directory reads as access denied
+    EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 5);
+  }
+  {
+    FailingFileSystem file_system;
+    file_system.read_error = EIO;
+    TIniFile ini(dir / "a.ini", file_system);
+    EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 1117);
+  }
+  {
+    FailingFileSystem file_system;
+    file_system.open_error = EMFILE;
+    TIniFile ini(dir / "a.ini", file_system);
+    EXPECT_EQ(InOutErrorCode([&] { ini.ReadText("S", "k", ""); }), 4);
+  }
+  {
+    FailingFileSystem file_system;
+    file_system.interrupted_reads = 3;  // interrupted reads are repeated
+    TIniFile ini(dir / "a.ini", file_system);
+    ini.ListSectionNames(list);
+    EXPECT_EQ(list.ItemCount(), 1u);
+  }
+}
+
+TEST(IniFileTest, ReadsNonRegularFilesWhole) {
+  TempDir dir;
+  const std::string path = dir / "fifo.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string file = "[S]\nk=";
+  file += std::string(200000, 'x');  // more than one growth step of the buffer
+  std::thread writer([&] { WriteFile(path, file); });
+  TIniFile ini(path);
+  const Text value = ini.ReadText("S", "k", "");
+  writer.join();
+  EXPECT_EQ(value.size(), 200000u);
+}
+
+TEST(IniFileTest, NumbersAndFlagsFallBackOnAnythingButAnInteger) {
+  TempDir dir;
+  WriteFile(dir / "a.ini",
+            "[S]\nn=$10\nbad=12ab\nempty=\nzero=0x0\nno=no\nminus=-1\nbig=4294967295\n");
+  TIniFile ini(dir / "a.ini");
+  EXPECT_EQ(ini.ReadNumber("S", "n", 7), 16);
+  EXPECT_EQ(ini.ReadNumber("S", "bad", 7), 7);
+  EXPECT_EQ(ini.ReadNumber("S", "empty", 7), 7);
+  EXPECT_EQ(ini.ReadNumber("S", "missing", 7), 7);
+  EXPECT_EQ(ini.ReadNumber("S", "big", 0), 0);
+  EXPECT_FALSE(ini.ReadFlag("S", "zero", true));
+  EXPECT_TRUE(ini.ReadFlag("S", "no", true));
+  EXPECT_FALSE(ini.ReadFlag("S", "no", false));
+  EXPECT_TRUE(ini.ReadFlag("S", "minus", false));
+  EXPECT_TRUE(ini.ReadFlag("S", "missing", true));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "common/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <functional>
+
+#include "common/error_codes.h"
+#include "common/exceptions.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Record = std::array<char, 6>;
+
+// Passes everything to the real file system but the failures it is told of.
+class ScriptedFileSystem final : public FileSystem {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (open_error != 0) return errno = open_error, -1;
+    return RealFileSystem().Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    return RealFileSystem().Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    ++write_calls;
+    if (interrupted_writes > 0) return --interrupted_writes, errno = EINTR, -1;
+    if (write_error != 0) return errno = write_error, -1;
+    return RealFileSystem().Write(fd, data, short_write ? size / 2 : size);
+  }
+  int Close(int fd) override {
+    const int result = RealFileSystem().Close(fd);
+    if (close_error != 0) return errno = close_error, -1;
+    return result;
+  }
+  int FileStatus(int fd, struct stat* status) override {
+    return RealFileSystem().FileStatus(fd, status);
+  }
+
+  int open_error = 0;
+  int write_error = 0;
+  int close_error = 0;
+  int interrupted_writes = 0;
+  bool short_write = false;
+  int write_calls = 0;
+};
+
+int InOutErrorCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const EInOutError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+class RecordFileTest : public testing::Test {
+ protected:
+  TempDir dir_;
+  std::string path_ = dir_ / "out.dat";
+  ScriptedFileSystem file_system_;
+  Record first_{'a', 'b', 'c', 'd', 'e', 'f'};
+  Record second_{'1', '2', '3', '4', '5', '6'};
+};
+
+TEST_F(RecordFileTest, CreateTruncatesAndEachWriteAppendsOneWholeRecord) {
+  WriteFile(path_, "an older, longer file");
+  TRecordFile<Record> file(path_, file_system_);
+  file.Create();
+  EXPECT_EQ(ReadFile(path_), "");
+  file.Write(first_);
+  EXPECT_EQ(ReadFile(path_), "abcdef");  // in the file as soon as the write returns
+  file.Write(second_);
+  file.Close();
+  EXPECT_EQ(ReadFile(path_), "abcdef123456");
+  EXPECT_EQ(file_system_.write_calls, 2);
+}
+
+TEST_F(RecordFileTest, FailedCreateLeavesAnExistingFileAsItWas) {
+  WriteFile(path_, "keep");
+  file_system_.open_error = EACCES;
+  TRecordFile<Record> file(path_, file_system_);
+  EXPECT_EQ(InOutErrorCode([&] { file.Create(); }), 5);
+  EXPECT_EQ(ReadFile(path_), "keep");
+}
+
+TEST_F(RecordFileTest, InterruptedWritesAreRepeated) {
+  TRecordFile<Record> file(path_, file_system_);
+  file.Create();
+  file_system_.interrupted_writes = 2;
+  file.Write(first_);
+  EXPECT_EQ(ReadFile(path_), "abcdef");
+  EXPECT_EQ(file_system_.write_calls, 3);
+}
+
+TEST_F(RecordFileTest, APartialWriteIsCode101AndNotRetried) {
+  TRecordFile<Record> file(path_, file_system_);
+  file.Create();
+  file.Write(first_);
+  file_system_.short_write = true;
+  EXPECT_EQ(InOutErrorCode([&] { file.Write(second_); }), kPartialWriteCode);
+  EXPECT_EQ(ReadFile(path_), "abcdef123");
+  EXPECT_EQ(file_system_.write_calls, 2);
+}
+
+TEST_F(RecordFileTest, FailedWritesAndClosesCarryTheSystemCode) {
+  const std::pair<int, int> cases[] = {{ENOSPC, 112}, {EDQUOT, 112}, {EFBIG, 223}, {EIO, 1117}};
+  for (const auto& [error_number, code] : cases) {
+    ScriptedFileSystem file_system;
+    TRecordFile<Record> file(path_, file_system);
+    file.Create();
+    file_system.write_error = error_number;
+    EXPECT_EQ(InOutErrorCode([&] { file.Write(first_); }), code) << error_number;
+  }
+  TRecordFile<Record> file(path_, file_system_);
+  file.Create();
+  file.Write(first_);
+  file_system_.close_error = EIO;
+  EXPECT_EQ(InOutErrorCode([&] { file.Close(); }), 1117);
+  EXPECT_EQ(ReadFile(path_), "abcdef");
+}
+
+TEST(ErrorCodesTest, TranslateErrnoToTheSystemCodeOfTheSameMeaning) {
+  const std::pair<int, int> cases[] = {
+      {ENOENT, 2},   {ENOTDIR, 3},   {EMFILE, 4},   {ENFILE, 4},        {EACCES, 5},
+      {EPERM, 5},    {EROFS, 5},     {EISDIR, 5},   {EBADF, 6},         {ENOMEM, 8},
+      {EBUSY, 32},   {ETXTBSY, 32},  {EEXIST, 80},  {EINVAL, 87},       {ENOSPC, 112},
+      {EDQUOT, 112}, {EFBIG, 223},   {ELOOP, 1921}, {ENAMETOOLONG, 206}, {EIO, 1117},
+      {EXDEV, 1117},
+  };
+  for (const auto& [error_number, code] : cases) {
+    EXPECT_EQ(SystemErrorCode(error_number), code) << error_number;
+  }
+}
+
+TEST(ErrorCodesTest, MessagesFollowTheIoErrorTable) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "Datei nicht gefunden"},
+      {3, "Ungültiger Dateiname"},
+      {4, "Zu viele geöffnete Dateien"},
+      {5, "Dateizugriff verweigert"},
+      {100, "Versuch hinter dem Dateiende zu lesen"},
+      {101, "Zu wenig Speicherplatz"},
+      {106, "Ungültige numerische Eingabe"},
+      {112, "E/A-Fehler 112"},
+      {1117, "E/A-Fehler 1117"},
+  };
+  for (const auto& [code, message] : cases) {
+    EXPECT_EQ(EInOutError(code, nullptr).Message(), message);
+  }
+}
+
+}  // namespace

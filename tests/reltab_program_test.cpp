@@ -1,0 +1,107 @@
+// reltab run as a user runs it, in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class ReltabProgramTest : public testing::Test {
+ protected:
+  RunResult Run(const std::string& input) {
+    WriteFile(dir_ / "versions.ini", input);
+    return RunProgram(RELTAB_PATH, dir_.path());
+  }
+  std::string Output() { return ReadFile(dir_ / "versions.dat"); }
+
+  TempDir dir_;
+};
+
+std::string Text255(const std::string& text) {
+  std::string field(256, '\0');
+  field[0] = static_cast<char>(text.size());
+  field.replace(1, text.size(), text);
+  return field;
+}
+
+TEST_F(ReltabProgramTest, CompleteRunWritesOneRecordPerSection) {
+  const RunResult result = Run(
+      "; releases\n[1.0]\nBUILD = 100\nversion='1.0.0'\nVcrString=\"first\"\nvcradress=$10\n"
+      "soad=-5\nmoad=7\nUnicode=0\n[1.1]\nvcradress=x20\n[1.2]\nVcrAdress=0X30\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_text, "");
+  EXPECT_EQ(result.stdout_text, "");
+  const std::string output = Output();
+  ASSERT_EQ(output.size(), 3u * 1064);
+  std::string first = Text255("100") + Text255("1.0.0") + Text255("1.0") +
+                      "\xFB\xFF\xFF\xFF\xFF\xFF\xFF\xFF" + std::string("\x07\0\0\0\0\0\0\0", 8) +
+                      std::string(4, '\0') + Text255("first") + std::string(4, '\0') +
+                      std::string("\x10\0\0\0\0\0\0\0", 8) + std::string(8, '\0');
+  EXPECT_EQ(output.substr(0, 1064), first);
+  // The second record starts at 1064, keeps the first's text tails and
+  // defaults every missing key.
+  EXPECT_EQ(output.substr(1064, 256), std::string("\0" "100", 4) + std::string(252, '\0'));
+  EXPECT_EQ(output.substr(1064 + 768, 16), std::string(16, '\0'));
+  EXPECT_EQ(output.substr(1064 + 1048, 9), std::string("\x20\0\0\0\0\0\0\0\x01", 9));
+  EXPECT_EQ(output.substr(2128 + 512, 4), "\x03" "1.2");
+}
+
+TEST_F(ReltabProgramTest, BadVcrAdressStopsTheRunAfterTheEarlierRecords) {
+  const RunResult result = Run("[a]\nVcrAdress=1\n[b]\nVcrAdress=12ab\n[c]\nVcrAdress=3\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            "Anwendungsfehler\n"
+            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
+            "'12ab' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(Output().size(), 1064u);
+}
+
+TEST_F(ReltabProgramTest, MissingVcrAdressQuotesTheEmptyText) {
+  const RunResult result = Run("[only]\nbuild=1\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            "Anwendungsfehler\n"
+            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
+            "'' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(ReltabProgramTest, ReportCutsALongInvalidTextAt1023Bytes) {
+  const std::string text(3000, '9');
+  const RunResult result = Run("[v]\nVcrAdress=" + text + "\n");
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string head = "Exception EConvertError in Modul reltab bei XXXXXXXX.\n'";
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            "Anwendungsfehler\n" + (head + text).substr(0, 1023) + "\n");
+}
+
+TEST_F(ReltabProgramTest, MissingInputGivesAnEmptyFileAndExitCode0) {
+  WriteFile(dir_ / "versions.dat", std::string(3000, 'x'));
+  const RunResult result = RunProgram(RELTAB_PATH, dir_.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_text, "");
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(ReltabProgramTest, ListsTheInputBeforeCreatingTheOutput) {
+  WriteFile(dir_ / "versions.dat", "old");
+  std::filesystem::create_directory(dir_ / "versions.ini");
+  const RunResult result = RunProgram(RELTAB_PATH, dir_.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(Output(), "old");  // never reached the create
+}
+
+TEST_F(ReltabProgramTest, ConvertsHugeValuesAndManySections) {
+  std::string input = "[big]\nbuild=" + std::string(20 << 20, 'b') + "\nVcrAdress=1\n";
+  for (int i = 0; i < 20000; ++i) input += "[s" + std::to_string(i) + "]\nVcrAdress=" + std::to_string(i) + "\n";
+  const RunResult result = Run(input);
+  ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+  const std::string output = Output();
+  ASSERT_EQ(output.size(), 1064u * 20001);
+  EXPECT_EQ(output.substr(0, 256), "\xFF" + std::string(255, 'b'));
+  EXPECT_EQ(output.substr(1064 * 20000 + 1048, 4), std::string("\x1F\x4E\0\0", 4));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "common/report.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "common/exceptions.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Format(const Exception& exception, Text module, std::uintptr_t offset) {
+  char out[kReportCapacity];
+  return std::string(out, FormatReport(exception, module, offset, out));
+}
+
+TEST(FormatReportTest, ShowsCaptionClassModuleAddressAndMessage) {
+  EXPECT_EQ(Format(EConvertError("'$0G' ist kein gültiger Integerwert", nullptr), "waretab",
+                   0x12A4C),
+            "Anwendungsfehler\n"
+            "Exception EConvertError in Modul waretab bei 00012A4C.\n"
+            "'$0G' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(Format(EInOutError(5, nullptr), "reltab", 0xDEADBEEF),
+            "Anwendungsfehler\n"
+            "Exception EInOutError in Modul reltab bei DEADBEEF.\n"
+            "Dateizugriff verweigert.\n");
+}
+
+TEST(FormatReportTest, AddsAFullStopOnlyWhereOneIsMissing) {
+  EXPECT_EQ(Format(EConvertError("ends.", nullptr), "m", 0),
+            "Anwendungsfehler\nException EConvertError in Modul m bei 00000000.\nends.\n");
+  EXPECT_EQ(Format(EConvertError("", nullptr), "m", 0),
+            "Anwendungsfehler\nException EConvertError in Modul m bei 00000000.\n\n");
+}
+
+TEST(FormatReportTest, CutsTheTextAfter1023Bytes) {
+  const std::string head = "Exception EConvertError in Modul waretab bei 00000010.\n";
+  const std::string message = "'" + std::string(2000, '7') + "' ist kein gültiger Integerwert";
+  const std::string report = Format(EConvertError(message, nullptr), "waretab", 0x10);
+  EXPECT_EQ(report, "Anwendungsfehler\n" + (head + message).substr(0, 1023) + "\n");
+
+  // A text of exactly 1023 bytes, its full stop included, is not cut.
+  const std::string exact(1023 - head.size() - 1, 'm');
+  EXPECT_EQ(Format(EConvertError(exact, nullptr), "waretab", 0x10),
+            "Anwendungsfehler\n" + head + exact + ".\n");
+}
+
+// Runs RunReported in a child and returns its exit code and standard error.
+std::pair<int, std::string> RunInChild(void (*conversion)()) {
+  TempDir dir;
+  const std::string err_path = dir / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    _exit(RunReported(conversion));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(err_path)};
+}
+
+std::string MessageLine(const std::string& report) {
+  const std::size_t second_line = report.find('\n', report.find('\n') + 1);
+  return report.substr(second_line + 1);
+}
+
+TEST(RunReportedTest, CompleteRunIsSilentWithExitCode0) {
+  EXPECT_EQ(RunInChild([] {}), std::make_pair(0, std::string()));
+}
+
+TEST(RunReportedTest, ExceptionsEndInTheReportWithExitCode1) {
+  const auto [code, report] = RunInChild([] { RaiseInOutError(112); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(report.rfind("Anwendungsfehler\nException EInOutError in Modul ", 0), 0u) << report;
+  EXPECT_EQ(MessageLine(report), "E/A-Fehler 112.\n");
+}
+
+TEST(RunReportedTest, AnyAllocationFailureIsReportedAsOutOfMemory) {
+  const auto [code, report] = RunInChild([] { throw std::bad_alloc(); });
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(report.find("Exception EOutOfMemory in Modul "), std::string::npos) << report;
+  EXPECT_EQ(MessageLine(report), "Zu wenig Arbeitsspeicher.\n");
+}
+
+}  // namespace

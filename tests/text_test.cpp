@@ -1,0 +1,76 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include "common/counted_string.h"
+
+namespace {
+
+struct SliceCase {
+  const char* text;
+  std::ptrdiff_t index;
+  std::ptrdiff_t count;
+  const char* expected;
+};
+
+TEST(SliceTest, FollowsThePositionRules) {
+  const SliceCase cases[] = {
+      {"abcdef", 1, 2, "ab"},   {"abcdef", 5, 2, "ef"},  {"abcdef", 6, 2, "f"},
+      {"abcdef", 7, 2, ""},     {"abcdef", 0, 2, "ab"},  {"abcdef", -9, 2, "ab"},
+      {"abcdef", 2, 0, ""},     {"abcdef", 2, -1, ""},   {"", 1, 2, ""},
+      {"", -1, 2, ""},          {"abcdef", 3, 100, "cdef"},
+  };
+  for (const SliceCase& c : cases) {
+    EXPECT_EQ(Slice(c.text, c.index, c.count), c.expected)
+        << "Slice(" << c.text << ", " << c.index << ", " << c.count << ")";
+  }
+}
+
+struct CutOutCase {
+  const char* text;
+  std::ptrdiff_t index;
+  std::ptrdiff_t count;
+  const char* expected;
+};
+
+TEST(CutOutTest, FollowsThePositionRules) {
+  const CutOutCase cases[] = {
+      {"abcdef", 2, 2, "adef"}, {"abcdef", 1, 6, ""},      {"abcdef", 4, 99, "abc"},
+      {"abcdef", 6, 1, "abcde"}, {"abcdef", 7, 1, "abcdef"}, {"abcdef", 0, 2, "abcdef"},
+      {"abcdef", -3, 12, "abcdef"}, {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"},
+      {"", 1, 1, ""},
+  };
+  for (const CutOutCase& c : cases) {
+    std::string text = c.text;
+    CutOut(text, c.index, c.count);
+    EXPECT_EQ(text, c.expected) << "CutOut(" << c.text << ", " << c.index << ", " << c.count << ")";
+  }
+}
+
+TEST(SameTextTest, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameText("Default", "dEFAULT"));
+  EXPECT_TRUE(SameText("", ""));
+  EXPECT_FALSE(SameText("Default", "Default "));
+  EXPECT_FALSE(SameText("[", "{"));             // '[' + 32 is '{': not a letter pair
+  EXPECT_FALSE(SameText("\xC4", "\xE4"));       // Latin-1 Ä and ä stay apart
+  EXPECT_TRUE(SameText(Text("a\0b", 3), Text("A\0B", 3)));
+}
+
+TEST(CountedStringTest, StoresLengthAndCharactersOnly) {
+  CountedString<5> field;
+  std::memset(&field, 0x77, sizeof field);
+  field.Store("abcdefgh");
+  EXPECT_EQ(field.Length, 5);
+  EXPECT_EQ(field.AsText(), "abcde");
+
+  field.Store("xy");  // the tail keeps "cde"
+  EXPECT_EQ(field.Length, 2);
+  EXPECT_EQ(Text(field.Chars, 5), "xycde");
+
+  field.Store("");  // only the length byte changes
+  EXPECT_EQ(field.Length, 0);
+  EXPECT_EQ(field.AsText(), "");
+  EXPECT_EQ(Text(field.Chars, 5), "xycde");
+}
+
+}  // namespace
