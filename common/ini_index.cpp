@@ -60,6 +60,7 @@ class LineSplitter {
 
  private:
   const char* Find(const char* from, char c) const {
+    if (from == end_) return end_;  // memchr must not see the null of an empty file
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
     return found != nullptr ? static_cast<const char*>(found) : end_;
   }

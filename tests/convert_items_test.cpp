@@ -33,7 +33,9 @@ Outcome Convert(const std::optional<std::string>& input, const std::string& old_
   const std::string bytes = ReadFile("items.dat");
   outcome.bytes = bytes.size();
   outcome.records.resize(bytes.size() / sizeof(TItemRecord));
-  std::memcpy(outcome.records.data(), bytes.data(), outcome.records.size() * sizeof(TItemRecord));
+  if (!outcome.records.empty()) {
+    std::memcpy(outcome.records.data(), bytes.data(), outcome.records.size() * sizeof(TItemRecord));
+  }
   return outcome;
 }
 

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <stdexcept>
 
 namespace {
@@ -112,9 +112,19 @@ RunResult RunCopy(const std::string& program, const std::string& working_dir,
 }  // namespace
 
 std::string MaskAddress(const std::string& report) {
-  static const std::regex address(" bei [0-9A-F]{8}\\.\n");
-  return std::regex_replace(report, address, " bei XXXXXXXX.\n",
-                            std::regex_constants::format_first_only);
+  const std::string marker = " bei ";
+  const std::size_t at = report.find(marker);
+  if (at == std::string::npos || report.size() < at + marker.size() + 10) return report;
+  const std::size_t digits = at + marker.size();
+  for (std::size_t i = digits; i < digits + 8; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(report[i])) && (report[i] < 'A' || report[i] > 'F')) {
+      return report;
+    }
+  }
+  if (report.compare(digits + 8, 2, ".\n") != 0) return report;
+  std::string masked = report;
+  masked.replace(digits, 8, "XXXXXXXX");
+  return masked;
 }
 
 std::string ExpectedReport(const std::string& class_name, const std::string& module,
