@@ -16,6 +16,7 @@ namespace {
 
 struct Program {
   const char* path;
+  bool creates_output_first;  // else it lists the input before the create
   const char* module;
   const char* input;
   const char* output;
@@ -23,9 +24,9 @@ struct Program {
   const char* two_records;  // an input that gives exactly two records
 };
 
-const Program kWaretab{WARETAB_PATH, "waretab", "items.txt", "items.dat", 66,
+const Program kWaretab{WARETAB_PATH, true, "waretab", "items.txt", "items.dat", 66,
                        "[Default]\n[A]\n0001=one,0102030405\n0002=two,0A0B0C0D0E\n"};
-const Program kReltab{RELTAB_PATH, "reltab", "versions.ini", "versions.dat", 1064,
+const Program kReltab{RELTAB_PATH, false, "reltab", "versions.ini", "versions.dat", 1064,
                       "[1.0]\nbuild=1\nVcrAdress=1\n[2.0]\nbuild=2\nVcrAdress=2\n"};
 
 std::string InOutReport(const Program& program, const std::string& message) {
@@ -54,6 +55,14 @@ class FaultTest : public testing::TestWithParam<Program> {
 
   TempDir dir_;
 };
+
+TEST_P(FaultTest, MissingInputIsNoErrorAndGivesAnEmptyFile) {
+  WriteFile(Output(), std::string(5000, 'x'));
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_text, "");
+  EXPECT_EQ(ReadFile(Output()), "");
+}
 
 TEST_P(FaultTest, FullDiskIsIoError112) {
   WriteFile(Input(), GetParam().two_records);
@@ -130,10 +139,13 @@ TEST_P(FaultTest, UnreadableInputIsDenied) {
 }
 
 TEST_P(FaultTest, InputThatIsADirectoryIsDenied) {
+  WriteFile(Output(), "old");
   std::filesystem::create_directory(Input());
   const RunResult result = Run();
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(MaskAddress(result.stderr_text), InOutReport(GetParam(), "Dateizugriff verweigert"));
+  // waretab has truncated its output before it reads; reltab never got there.
+  EXPECT_EQ(ReadFile(Output()), GetParam().creates_output_first ? "" : "old");
 }
 
 TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 #include "common/exceptions.h"
 #include "common/ini_file.h"
 #include "common/ini_index.h"
+#include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -121,41 +121,6 @@ TEST_P(ReaderRules, KeepsManyKeysApartAcrossSections) {
 INSTANTIATE_TEST_SUITE_P(BothOffsetWidths, ReaderRules,
                          testing::Values(&IniIndex::Build, &IniIndex::BuildWide));
 
-// A file system whose calls can be made to fail.
-class FailingFileSystem final : public FileSystem {
- public:
-  int Open(const char* path, int flags, mode_t mode) override {
-    ++opens;
-    if (open_error != 0) return errno = open_error, -1;
-    return RealFileSystem().Open(path, flags, mode);
-  }
-  ssize_t Read(int fd, void* buffer, std::size_t size) override {
-    if (interrupted_reads > 0) return --interrupted_reads, errno = EINTR, -1;
-    if (read_error != 0) return errno = read_error, -1;
-    return RealFileSystem().Read(fd, buffer, size);
-  }
-  ssize_t Write(int fd, const void* data, std::size_t size) override {
-    return RealFileSystem().Write(fd, data, size);
-  }
-  int Close(int fd) override { return RealFileSystem().Close(fd); }
-  int FileStatus(int fd, struct stat* status) override {
-    return RealFileSystem().FileStatus(fd, status);
-  }
-
-  int opens = 0;
-  int open_error = 0;
-  int read_error = 0;
-  int interrupted_reads = 0;
-};
-
-int InOutErrorCode(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const EInOutError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 TEST(IniFileTest, MissingFileReadsAsNoSections) {
   TempDir dir;
@@ -169,7 +134,7 @@ TEST(IniFileTest, MissingFileReadsAsNoSections) {
 
 TEST(IniFileTest, ReadsTheFileOnceAtTheFirstOperation) {
   TempDir dir;
-  FailingFileSystem file_system;
+  ScriptedFileSystem file_system;
   TIniFile ini(dir / "a.ini", file_system);
   EXPECT_EQ(file_system.opens, 0);  // creating the reader touches nothing
   WriteFile(dir / "a.ini", "[S]\nk=first\n");
@@ -191,19 +156,19 @@ TEST(IniFileTest, ReadFailuresRaiseTheTranslatedCode) {
     EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 5);
   }
   {
-    FailingFileSystem file_system;
+    ScriptedFileSystem file_system;
     file_system.read_error = EIO;
     TIniFile ini(dir / "a.ini", file_system);
     EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 1117);
   }
   {
-    FailingFileSystem file_system;
+    ScriptedFileSystem file_system;
     file_system.open_error = EMFILE;
     TIniFile ini(dir / "a.ini", file_system);
     EXPECT_EQ(InOutErrorCode([&] { ini.ReadText("S", "k", ""); }), 4);
   }
   {
-    FailingFileSystem file_system;
+    ScriptedFileSystem file_system;
     file_system.interrupted_reads = 3;  // interrupted reads are repeated
     TIniFile ini(dir / "a.ini", file_system);
     ini.ListSectionNames(list);

@@ -4,57 +4,16 @@
 
 #include <array>
 #include <cerrno>
-#include <functional>
 
 #include "common/error_codes.h"
 #include "common/exceptions.h"
+#include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Record = std::array<char, 6>;
 
-// Passes everything to the real file system but the failures it is told of.
-class ScriptedFileSystem final : public FileSystem {
- public:
-  int Open(const char* path, int flags, mode_t mode) override {
-    if (open_error != 0) return errno = open_error, -1;
-    return RealFileSystem().Open(path, flags, mode);
-  }
-  ssize_t Read(int fd, void* buffer, std::size_t size) override {
-    return RealFileSystem().Read(fd, buffer, size);
-  }
-  ssize_t Write(int fd, const void* data, std::size_t size) override {
-    ++write_calls;
-    if (interrupted_writes > 0) return --interrupted_writes, errno = EINTR, -1;
-    if (write_error != 0) return errno = write_error, -1;
-    return RealFileSystem().Write(fd, data, short_write ? size / 2 : size);
-  }
-  int Close(int fd) override {
-    const int result = RealFileSystem().Close(fd);
-    if (close_error != 0) return errno = close_error, -1;
-    return result;
-  }
-  int FileStatus(int fd, struct stat* status) override {
-    return RealFileSystem().FileStatus(fd, status);
-  }
-
-  int open_error = 0;
-  int write_error = 0;
-  int close_error = 0;
-  int interrupted_writes = 0;
-  bool short_write = false;
-  int write_calls = 0;
-};
-
-int InOutErrorCode(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const EInOutError& error) {
-    return error.Code();
-  }
-  return 0;
-}
 
 class RecordFileTest : public testing::Test {
  protected:

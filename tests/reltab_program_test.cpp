@@ -1,8 +1,6 @@
 // reltab run as a user runs it, in a fresh directory.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,22 +73,6 @@ TEST_F(ReltabProgramTest, ReportCutsALongInvalidTextAt1023Bytes) {
   const std::string head = "Exception EConvertError in Modul reltab bei XXXXXXXX.\n'";
   EXPECT_EQ(MaskAddress(result.stderr_text),
             "Anwendungsfehler\n" + (head + text).substr(0, 1023) + "\n");
-}
-
-TEST_F(ReltabProgramTest, MissingInputGivesAnEmptyFileAndExitCode0) {
-  WriteFile(dir_ / "versions.dat", std::string(3000, 'x'));
-  const RunResult result = RunProgram(RELTAB_PATH, dir_.path());
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stderr_text, "");
-  EXPECT_EQ(Output(), "");
-}
-
-TEST_F(ReltabProgramTest, ListsTheInputBeforeCreatingTheOutput) {
-  WriteFile(dir_ / "versions.dat", "old");
-  std::filesystem::create_directory(dir_ / "versions.ini");
-  const RunResult result = RunProgram(RELTAB_PATH, dir_.path());
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(Output(), "old");  // never reached the create
 }
 
 TEST_F(ReltabProgramTest, ConvertsHugeValuesAndManySections) {

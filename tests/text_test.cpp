@@ -6,7 +6,8 @@
 
 namespace {
 
-struct SliceCase {
+// A text, a 1-based position and a count, and what Slice or CutOut make of them.
+struct PositionCase {
   const char* text;
   std::ptrdiff_t index;
   std::ptrdiff_t count;
@@ -14,33 +15,26 @@ struct SliceCase {
 };
 
 TEST(SliceTest, FollowsThePositionRules) {
-  const SliceCase cases[] = {
+  const PositionCase cases[] = {
       {"abcdef", 1, 2, "ab"},   {"abcdef", 5, 2, "ef"},  {"abcdef", 6, 2, "f"},
       {"abcdef", 7, 2, ""},     {"abcdef", 0, 2, "ab"},  {"abcdef", -9, 2, "ab"},
       {"abcdef", 2, 0, ""},     {"abcdef", 2, -1, ""},   {"", 1, 2, ""},
       {"", -1, 2, ""},          {"abcdef", 3, 100, "cdef"},
   };
-  for (const SliceCase& c : cases) {
+  for (const PositionCase& c : cases) {
     EXPECT_EQ(Slice(c.text, c.index, c.count), c.expected)
         << "Slice(" << c.text << ", " << c.index << ", " << c.count << ")";
   }
 }
 
-struct CutOutCase {
-  const char* text;
-  std::ptrdiff_t index;
-  std::ptrdiff_t count;
-  const char* expected;
-};
-
 TEST(CutOutTest, FollowsThePositionRules) {
-  const CutOutCase cases[] = {
+  const PositionCase cases[] = {
       {"abcdef", 2, 2, "adef"}, {"abcdef", 1, 6, ""},      {"abcdef", 4, 99, "abc"},
       {"abcdef", 6, 1, "abcde"}, {"abcdef", 7, 1, "abcdef"}, {"abcdef", 0, 2, "abcdef"},
       {"abcdef", -3, 12, "abcdef"}, {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"},
       {"", 1, 1, ""},
   };
-  for (const CutOutCase& c : cases) {
+  for (const PositionCase& c : cases) {
     std::string text = c.text;
     CutOut(text, c.index, c.count);
     EXPECT_EQ(text, c.expected) << "CutOut(" << c.text << ", " << c.index << ", " << c.count << ")";

@@ -1,9 +1,5 @@
 // waretab run as a user runs it, in a fresh directory.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -65,22 +61,6 @@ TEST_F(WaretabProgramTest, ConversionErrorReportsThePairAndKeepsEarlierRecords) 
             "Exception EConvertError in Modul waretab bei XXXXXXXX.\n"
             "'$0G' ist kein gültiger Integerwert.\n");
   EXPECT_EQ(Output().size(), 66u);
-}
-
-TEST_F(WaretabProgramTest, MissingInputGivesAnEmptyFileAndExitCode0) {
-  WriteFile(dir_ / "items.dat", std::string(660, 'x'));
-  const RunResult result = RunProgram(WARETAB_PATH, dir_.path());
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stderr_text, "");
-  EXPECT_EQ(Output(), "");
-}
-
-TEST_F(WaretabProgramTest, CreatesTheOutputBeforeReadingTheInput) {
-  WriteFile(dir_ / "items.dat", "old");
-  std::filesystem::create_directory(dir_ / "items.txt");
-  const RunResult result = RunProgram(WARETAB_PATH, dir_.path());
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(Output(), "");  // truncated before the input failed
 }
 
 TEST_F(WaretabProgramTest, MalformedTextIsReadByTheRules) {
