@@ -1,5 +1,6 @@
 #include "common/ini_index.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -23,18 +24,52 @@ Text Unquote(Text value) {
   return value;
 }
 
-// Hash of a name with ASCII letters folded, so that names differing only in
-// their case meet in the same slot. FNV-1a, then a final mix of the bits.
-std::uint64_t HashFolded(Text name, std::uint64_t seed) {
-  std::uint64_t hash = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(FoldAscii(c));
-    hash *= 1099511628211ull;
+// Hash of a name that names equal but for the case of ASCII letters share:
+// setting bit 5 of every byte folds A-Z onto a-z (and merges a few other
+// pairs, which only makes them share a slot). Eight bytes at a time.
+std::uint64_t HashFolded(Text name) {
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
   }
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ull;
+  if (i < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, name.size() - i);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+  }
   hash ^= hash >> 32;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 29;
   return hash;
+}
+
+// Open addressing with linear probing over a power-of-two table of item
+// numbers. Returns the position of the slot that holds the item whose name
+// matches `name` (ASCII case ignored), or else of the empty slot where it
+// would go.
+template <typename Offset, typename NameOf>
+std::size_t Probe(const Offset* slots, std::size_t slot_count, Text name, NameOf name_of) {
+  constexpr Offset kEmpty = std::numeric_limits<Offset>::max();
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t slot = static_cast<std::size_t>(HashFolded(name)) & mask;;
+       slot = (slot + 1) & mask) {
+    if (slots[slot] == kEmpty || SameText(name_of(slots[slot]), name)) return slot;
+  }
+}
+
+// Table size for `count` items: at most three quarters full, except that a
+// table of one cache line (16 slots) may fill up to one free slot, since
+// probing within a line costs next to nothing. Sections of a few keys are
+// the common case, and this keeps their tables small.
+std::size_t SlotCount(std::size_t count) {
+  const std::size_t needed = count < 16 ? count + 1 : count + count / 3 + 1;
+  return std::bit_ceil(needed);
 }
 
 // Finds line ends (LF, CR LF or a lone CR) with memchr, remembering the next
@@ -82,31 +117,39 @@ class IniIndexOf final : public IniIndex {
   }
 
   void AppendSectionNames(TStringList& list) const override {
+    std::size_t chars = 0;
+    for (const Section& section : sections_) chars += section.name.length;
+    list.Reserve(sections_.size(), chars);
     for (const Section& section : sections_) list.Append(View(section.name));
   }
 
   void AppendKeyNames(Text name, TStringList& list) const override {
     const Section* section = FindSection(name);
     if (section == nullptr) return;
-    for (Offset i = section->first_entry; i < section->first_entry + section->entry_count; ++i) {
-      list.Append(View(entries_[i].key));
-    }
+    const Offset first = section->first_entry;
+    const Offset last = first + section->entry_count;
+    std::size_t chars = 0;
+    for (Offset i = first; i < last; ++i) chars += entries_[i].key.length;
+    list.Reserve(section->entry_count, chars);
+    for (Offset i = first; i < last; ++i) list.Append(View(entries_[i].key));
   }
 
   std::optional<Text> FindValue(Text section_name, Text key) const override {
     const Section* section = FindSection(section_name);
-    if (section == nullptr || entry_slots_.empty()) return std::nullopt;
-    const auto section_number = static_cast<std::uint64_t>(section - sections_.data());
-    const Offset first = section->first_entry;
-    const Offset last = first + section->entry_count;
-    for (std::size_t slot = SlotOf(HashFolded(key, section_number + 1), entry_slots_);;
-         slot = (slot + 1) & (entry_slots_.size() - 1)) {
-      const Offset entry = entry_slots_[slot];
+    if (section == nullptr) return std::nullopt;
+    // Keys are mostly read in file order, so the entry after the last one
+    // found is tried first: it answers when its key is the same text and
+    // is its first occurrence in the section, just as the table would.
+    Offset entry = next_entry_;
+    const bool next_answers = entry >= section->first_entry &&
+                              entry - section->first_entry < section->entry_count &&
+                              !repeated_[entry] && View(entries_[entry].key) == key;
+    if (!next_answers) {
+      entry = entry_slots_[EntrySlot(*section, key)];
       if (entry == kEmpty) return std::nullopt;
-      if (entry >= first && entry < last && SameText(View(entries_[entry].key), key)) {
-        return View(entries_[entry].value);
-      }
     }
+    next_entry_ = entry + 1;
+    return View(entries_[entry].value);
   }
 
  private:
@@ -120,6 +163,7 @@ class IniIndexOf final : public IniIndex {
     Span name;
     Offset first_entry;
     Offset entry_count;
+    Offset first_slot;  // of its key table; kEmpty for a repeated name
   };
   struct Entry {
     Span key;
@@ -138,12 +182,10 @@ class IniIndexOf final : public IniIndex {
     const char* line = begin;
     if (file_.starts_with("\xEF\xBB\xBF")) line += 3;
 
-    // Every entry takes a line of its own, so the line ends bound their
-    // number; reserving that much keeps the vector from ever being copied.
-    // Untouched capacity costs address space, not memory.
-    std::size_t line_ends = 0;
-    for (const char c : file_) line_ends += static_cast<std::size_t>((c == '\n') | (c == '\r'));
-    entries_.reserve(line_ends + 1);
+    // Most entry lines are longer than eight bytes, so this capacity is
+    // rarely outgrown (the vector grows as usual when it is); the part left
+    // untouched costs address space, not memory.
+    entries_.reserve(file_.size() / 8 + 16);
 
     LineSplitter lines(line, end);
     while (line < end) {
@@ -162,7 +204,7 @@ class IniIndexOf final : public IniIndex {
     if (line.front() == '[') {
       const Text inside = line.substr(1);
       const Text name = TrimBlanks(inside.substr(0, inside.find(']')));
-      sections_.push_back({SpanOf(name), static_cast<Offset>(entries_.size()), 0});
+      sections_.push_back({SpanOf(name), static_cast<Offset>(entries_.size()), 0, kEmpty});
       return;
     }
     if (line.front() == ';' || sections_.empty()) return;
@@ -175,75 +217,82 @@ class IniIndexOf final : public IniIndex {
     ++sections_.back().entry_count;
   }
 
-  // Open addressing with linear probing, at most three quarters full.
-  static std::vector<Offset> EmptySlots(std::size_t count) {
-    std::size_t size = 1;
-    while (size < count + count / 3 + 1) size *= 2;
-    return std::vector<Offset>(size, kEmpty);
+  // The slot of section_slots_ for `name`.
+  std::size_t SectionSlot(Text name) const {
+    return Probe(section_slots_.data(), section_slots_.size(), name,
+                 [this](Offset i) { return View(sections_[i].name); });
   }
 
-  static std::size_t SlotOf(std::uint64_t hash, const std::vector<Offset>& slots) {
-    return static_cast<std::size_t>(hash) & (slots.size() - 1);
+  // The slot of entry_slots_ for `key` in `section`. Each addressable
+  // section has a key table of its own; the tables lie in file order, so
+  // reading a section's keys touches one small region.
+  std::size_t EntrySlot(const Section& section, Text key) const {
+    return section.first_slot + Probe(entry_slots_.data() + section.first_slot,
+                                      SlotCount(section.entry_count), key,
+                                      [this](Offset i) { return View(entries_[i].key); });
   }
 
-  // Only the first section of each name goes into the table: later ones
-  // are listed but never addressed.
+  // Only the first section of each name is addressed; later ones are
+  // listed but read the first one's keys.
   void IndexSections() {
-    section_slots_ = EmptySlots(sections_.size());
+    section_slots_.assign(SlotCount(sections_.size()), kEmpty);
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-      const Text name = View(sections_[i].name);
-      std::size_t slot = SlotOf(HashFolded(name, 0), section_slots_);
-      while (section_slots_[slot] != kEmpty &&
-             !SameText(View(sections_[section_slots_[slot]].name), name)) {
-        slot = (slot + 1) & (section_slots_.size() - 1);
-      }
-      if (section_slots_[slot] == kEmpty) section_slots_[slot] = static_cast<Offset>(i);
+      Offset& slot = section_slots_[SectionSlot(View(sections_[i].name))];
+      if (slot == kEmpty) slot = static_cast<Offset>(i);
     }
   }
 
-  // The entries of each addressable section, first occurrence of each key.
+  // The first occurrence of each key in each addressable section.
   void IndexEntries() {
-    std::size_t count = 0;
-    for (const Offset section : section_slots_) {
-      if (section != kEmpty) count += sections_[section].entry_count;
+    std::size_t slot_count = 0;
+    for (const Offset i : section_slots_) {
+      if (i != kEmpty) sections_[i].first_slot = 0;  // addressable; placed below
     }
-    if (count == 0) return;
-    entry_slots_ = EmptySlots(count);
-    for (const Offset section_number : section_slots_) {
-      if (section_number == kEmpty) continue;
-      const Section& section = sections_[section_number];
-      const Offset first = section.first_entry;
-      for (Offset i = first; i < first + section.entry_count; ++i) {
-        const Text key = View(entries_[i].key);
-        std::size_t slot = SlotOf(HashFolded(key, section_number + std::uint64_t{1}), entry_slots_);
-        bool repeated = false;
-        while (entry_slots_[slot] != kEmpty) {
-          const Offset other = entry_slots_[slot];
-          if (other >= first && other < i && SameText(View(entries_[other].key), key)) {
-            repeated = true;
-            break;
-          }
-          slot = (slot + 1) & (entry_slots_.size() - 1);
+    for (Section& section : sections_) {
+      if (section.first_slot == kEmpty) continue;
+      section.first_slot = static_cast<Offset>(slot_count);
+      slot_count += SlotCount(section.entry_count);
+    }
+    entry_slots_.assign(slot_count, kEmpty);
+    repeated_.assign(entries_.size(), false);
+    for (const Section& section : sections_) {
+      if (section.first_slot == kEmpty) continue;
+      for (Offset i = section.first_entry; i < section.first_entry + section.entry_count; ++i) {
+        Offset& slot = entry_slots_[EntrySlot(section, View(entries_[i].key))];
+        if (slot == kEmpty) {
+          slot = i;
+        } else {
+          repeated_[i] = true;
         }
-        if (!repeated) entry_slots_[slot] = i;
       }
     }
   }
 
+  // A run looks up one section many times in a row (once per key), then
+  // the next one, so the last section found and the one after it are tried
+  // before the table. Either answers when its name is the same text and it
+  // is the first section of that name, just as the table would.
   const Section* FindSection(Text name) const {
-    for (std::size_t slot = SlotOf(HashFolded(name, 0), section_slots_);;
-         slot = (slot + 1) & (section_slots_.size() - 1)) {
-      const Offset section = section_slots_[slot];
-      if (section == kEmpty) return nullptr;
-      if (SameText(View(sections_[section].name), name)) return &sections_[section];
+    if (last_section_ != nullptr && name == View(last_section_->name)) return last_section_;
+    const Section* next = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
+    if (next != sections_.data() + sections_.size() && next->first_slot != kEmpty &&
+        name == View(next->name)) {
+      return last_section_ = next;
     }
+    const Offset section = section_slots_[SectionSlot(name)];
+    if (section == kEmpty) return nullptr;
+    return last_section_ = &sections_[section];
   }
 
   Text file_;
   std::vector<Section> sections_;
   std::vector<Entry> entries_;
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
-  std::vector<Offset> entry_slots_;    // index into entries_, or kEmpty
+  std::vector<Offset> entry_slots_;    // the key tables, each an index into entries_ or kEmpty
+  std::vector<bool> repeated_;  // per entry: an earlier key of its section matches
+  // Look-up hints (FindSection, FindValue); the index serves one thread.
+  mutable const Section* last_section_ = nullptr;
+  mutable Offset next_entry_ = 0;
 };
 
 }  // namespace

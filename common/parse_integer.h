@@ -20,6 +20,9 @@
 
 std::optional<std::int32_t> TryParseInteger(Text text);
 
+// The value of a hex digit of either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 // Raises EConvertError "'<text>' ist kein gültiger Integerwert" for a text
 // outside the grammar; the text is quoted whole and unchanged.
 std::int32_t ParseInteger(Text text);

@@ -5,6 +5,11 @@ void TStringList::Append(Text text) {
   ends_.push_back(chars_.size());
 }
 
+void TStringList::Reserve(std::size_t items, std::size_t chars) {
+  ends_.reserve(ends_.size() + items);
+  chars_.reserve(chars_.size() + chars);
+}
+
 void TStringList::Clear() {
   chars_.clear();
   ends_.clear();

@@ -13,6 +13,9 @@ class TStringList {
  public:
   void Append(Text text);
   void Clear();
+  // Makes room for `items` more items of `chars` characters in all, so that
+  // a long listing grows its buffers once.
+  void Reserve(std::size_t items, std::size_t chars);
 
   std::size_t ItemCount() const { return ends_.size(); }
   // Valid until the list changes.

@@ -26,12 +26,18 @@ ValueForm FormOfSection(std::size_t section_number) {
 }
 
 // The pair at 1-based `position` (at most two characters, fewer where the
-// text ends) read as a hex byte. Anything but one or two hex digits raises
-// EConvertError naming "$" and the pair.
+// text ends) read as ParseInteger reads "$" followed by the pair: one or two
+// hex digits make the byte; anything else raises EConvertError naming "$"
+// and the pair. One or two digits are decoded here directly, since every
+// key and value goes through this several times.
 std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
+  const Text pair = Slice(text, position, 2);
+  const int high = pair.size() == 2 ? HexDigitValue(pair.front()) : 0;
+  const int low = pair.empty() ? -1 : HexDigitValue(pair.back());
+  if (high >= 0 && low >= 0) return static_cast<std::uint8_t>(high * 16 + low);
   std::string hex = "$";
-  hex += Slice(text, position, 2);
-  return static_cast<std::uint8_t>(ParseInteger(hex));
+  hex += pair;
+  return static_cast<std::uint8_t>(ParseInteger(hex));  // raises: not a hex pair
 }
 
 }  // namespace
