@@ -68,8 +68,7 @@ std::size_t Probe(const Offset* slots, std::size_t slot_count, Text name, NameOf
 // probing within a line costs next to nothing. Sections of a few keys are
 // the common case, and this keeps their tables small.
 std::size_t SlotCount(std::size_t count) {
-  const std::size_t needed = count < 16 ? count + 1 : count + count / 3 + 1;
-  return std::bit_ceil(needed);
+  return std::bit_ceil(count < 16 ? count + 1 : count + count / 3 + 1);
 }
 
 // Finds line ends (LF, CR LF or a lone CR) with memchr, remembering the next

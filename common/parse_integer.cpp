@@ -4,13 +4,6 @@
 
 #include "common/exceptions.h"
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 namespace {
 
 std::optional<std::int32_t> ParseHexDigits(Text digits) {

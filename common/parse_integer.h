@@ -21,7 +21,12 @@
 std::optional<std::int32_t> TryParseInteger(Text text);
 
 // The value of a hex digit of either case, or -1 for any other character.
-int HexDigitValue(char c);
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // Raises EConvertError "'<text>' ist kein gültiger Integerwert" for a text
 // outside the grammar; the text is quoted whole and unchanged.

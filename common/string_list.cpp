@@ -15,11 +15,6 @@ void TStringList::Clear() {
   ends_.clear();
 }
 
-Text TStringList::Item(std::size_t index) const {
-  const std::size_t begin = Begin(index);
-  return Text(chars_).substr(begin, ends_[index] - begin);
-}
-
 std::ptrdiff_t TStringList::Locate(Text text) const {
   for (std::size_t i = 0; i < ItemCount(); ++i) {
     if (SameText(Item(i), text)) return static_cast<std::ptrdiff_t>(i);

@@ -19,7 +19,10 @@ class TStringList {
 
   std::size_t ItemCount() const { return ends_.size(); }
   // Valid until the list changes.
-  Text Item(std::size_t index) const;
+  Text Item(std::size_t index) const {
+    const std::size_t begin = Begin(index);
+    return Text(chars_).substr(begin, ends_[index] - begin);
+  }
   // The first index whose item equals `text` with ASCII letters compared
   // without regard to case (all other bytes exactly), or -1.
   std::ptrdiff_t Locate(Text text) const;
