@@ -1,5 +1,6 @@
 #include "common/ini_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -49,17 +50,28 @@ std::uint64_t HashFolded(Text name) {
   return hash;
 }
 
+// Where a probe ended: the slot that holds the item whose name matches, or
+// else the empty slot where it would go, and the tag that goes with it.
+struct ProbeEnd {
+  std::size_t slot;
+  std::uint8_t tag;
+};
+
 // Open addressing with linear probing over a power-of-two table of item
-// numbers. Returns the position of the slot that holds the item whose name
-// matches `name` (ASCII case ignored), or else of the empty slot where it
-// would go.
+// numbers. Beside each slot lies a tag, one byte of its item's hash: names
+// are compared (ASCII case ignored) only where the tag agrees, which spares
+// most visits to the names themselves, far away in memory.
 template <typename Offset, typename NameOf>
-std::size_t Probe(const Offset* slots, std::size_t slot_count, Text name, NameOf name_of) {
+ProbeEnd Probe(const Offset* slots, const std::uint8_t* tags, std::size_t slot_count, Text name,
+               NameOf name_of) {
   constexpr Offset kEmpty = std::numeric_limits<Offset>::max();
+  const std::uint64_t hash = HashFolded(name);
+  const auto tag = static_cast<std::uint8_t>(hash >> 56);
   const std::size_t mask = slot_count - 1;
-  for (std::size_t slot = static_cast<std::size_t>(HashFolded(name)) & mask;;
-       slot = (slot + 1) & mask) {
-    if (slots[slot] == kEmpty || SameText(name_of(slots[slot]), name)) return slot;
+  for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == kEmpty || (tags[slot] == tag && SameText(name_of(slots[slot]), name))) {
+      return {slot, tag};
+    }
   }
 }
 
@@ -144,7 +156,7 @@ class IniIndexOf final : public IniIndex {
                               entry - section->first_entry < section->entry_count &&
                               !repeated_[entry] && View(entries_[entry].key) == key;
     if (!next_answers) {
-      entry = entry_slots_[EntrySlot(*section, key)];
+      entry = entry_slots_[EntrySlot(*section, key).slot];
       if (entry == kEmpty) return std::nullopt;
     }
     next_entry_ = entry + 1;
@@ -217,27 +229,33 @@ class IniIndexOf final : public IniIndex {
   }
 
   // The slot of section_slots_ for `name`.
-  std::size_t SectionSlot(Text name) const {
-    return Probe(section_slots_.data(), section_slots_.size(), name,
+  ProbeEnd SectionSlot(Text name) const {
+    return Probe(section_slots_.data(), section_tags_.data(), section_slots_.size(), name,
                  [this](Offset i) { return View(sections_[i].name); });
   }
 
   // The slot of entry_slots_ for `key` in `section`. Each addressable
   // section has a key table of its own; the tables lie in file order, so
   // reading a section's keys touches one small region.
-  std::size_t EntrySlot(const Section& section, Text key) const {
-    return section.first_slot + Probe(entry_slots_.data() + section.first_slot,
-                                      SlotCount(section.entry_count), key,
-                                      [this](Offset i) { return View(entries_[i].key); });
+  ProbeEnd EntrySlot(const Section& section, Text key) const {
+    ProbeEnd end = Probe(entry_slots_.get() + section.first_slot, entry_tags_.get() + section.first_slot,
+                         SlotCount(section.entry_count), key,
+                         [this](Offset i) { return View(entries_[i].key); });
+    end.slot += section.first_slot;
+    return end;
   }
 
   // Only the first section of each name is addressed; later ones are
   // listed but read the first one's keys.
   void IndexSections() {
     section_slots_.assign(SlotCount(sections_.size()), kEmpty);
+    section_tags_.assign(section_slots_.size(), 0);
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-      Offset& slot = section_slots_[SectionSlot(View(sections_[i].name))];
-      if (slot == kEmpty) slot = static_cast<Offset>(i);
+      const ProbeEnd end = SectionSlot(View(sections_[i].name));
+      if (section_slots_[end.slot] == kEmpty) {
+        section_slots_[end.slot] = static_cast<Offset>(i);
+        section_tags_[end.slot] = end.tag;
+      }
     }
   }
 
@@ -252,14 +270,19 @@ class IniIndexOf final : public IniIndex {
       section.first_slot = static_cast<Offset>(slot_count);
       slot_count += SlotCount(section.entry_count);
     }
-    entry_slots_.assign(slot_count, kEmpty);
+    // Each table is cleared just before its keys go in, so that it is in
+    // the cache while they do.
+    entry_slots_.reset(new Offset[slot_count]);
+    entry_tags_.reset(new std::uint8_t[slot_count]);
     repeated_.assign(entries_.size(), false);
     for (const Section& section : sections_) {
       if (section.first_slot == kEmpty) continue;
+      std::fill_n(entry_slots_.get() + section.first_slot, SlotCount(section.entry_count), kEmpty);
       for (Offset i = section.first_entry; i < section.first_entry + section.entry_count; ++i) {
-        Offset& slot = entry_slots_[EntrySlot(section, View(entries_[i].key))];
-        if (slot == kEmpty) {
-          slot = i;
+        const ProbeEnd end = EntrySlot(section, View(entries_[i].key));
+        if (entry_slots_[end.slot] == kEmpty) {
+          entry_slots_[end.slot] = i;
+          entry_tags_[end.slot] = end.tag;
         } else {
           repeated_[i] = true;
         }
@@ -278,7 +301,7 @@ class IniIndexOf final : public IniIndex {
         name == View(next->name)) {
       return last_section_ = next;
     }
-    const Offset section = section_slots_[SectionSlot(name)];
+    const Offset section = section_slots_[SectionSlot(name).slot];
     if (section == kEmpty) return nullptr;
     return last_section_ = &sections_[section];
   }
@@ -287,7 +310,9 @@ class IniIndexOf final : public IniIndex {
   std::vector<Section> sections_;
   std::vector<Entry> entries_;
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
-  std::vector<Offset> entry_slots_;    // the key tables, each an index into entries_ or kEmpty
+  std::vector<std::uint8_t> section_tags_;
+  std::unique_ptr<Offset[]> entry_slots_;  // the key tables: indexes into entries_, or kEmpty
+  std::unique_ptr<std::uint8_t[]> entry_tags_;
   std::vector<bool> repeated_;  // per entry: an earlier key of its section matches
   // Look-up hints (FindSection, FindValue); the index serves one thread.
   mutable const Section* last_section_ = nullptr;
