@@ -75,6 +75,25 @@ TEST_F(ReltabProgramTest, ReportCutsALongInvalidTextAt1023Bytes) {
             "Anwendungsfehler\n" + (head + text).substr(0, 1023) + "\n");
 }
 
+TEST_F(ReltabProgramTest, MalformedTextIsReadByTheRules) {
+  const std::string input = std::string("\xEF\xBB\xBF[a\r")     // byte-order mark; no "]"; lone CR
+      + "build=\"x\r"                                          // one quote stays
+      + "VcrAdress=1\r\n"
+      + "  \t\v \n"                                            // blanks only
+      + "[b]c]\n"                                              // the name ends at the first "]"
+      + "VcrString=nul" + '\0' + "byte\n"                       // NUL is a character
+      + "VcrAdress = '2'";                                     // quotes go; no final line end
+  const RunResult result = Run(input);
+  ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+  const std::string output = Output();
+  ASSERT_EQ(output.size(), 2u * 1064);
+  EXPECT_EQ(output.substr(0, 3), "\x02\"x");
+  EXPECT_EQ(output.substr(512, 2), "\x01" "a");
+  EXPECT_EQ(output.substr(1064 + 512, 2), "\x01" "b");
+  EXPECT_EQ(output.substr(1064 + 788, 9), std::string("\x08nul\0byte", 9));
+  EXPECT_EQ(output.substr(1064 + 1048, 1), "\x02");
+}
+
 TEST_F(ReltabProgramTest, ConvertsHugeValuesAndManySections) {
   std::string input = "[big]\nbuild=" + std::string(20 << 20, 'b') + "\nVcrAdress=1\n";
   for (int i = 0; i < 20000; ++i) input += "[s" + std::to_string(i) + "]\nVcrAdress=" + std::to_string(i) + "\n";
