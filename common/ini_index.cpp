@@ -266,8 +266,11 @@ class IniIndexOf final : public IniIndex {
 }  // namespace
 
 std::unique_ptr<IniIndex> IniIndex::Build(Text file) {
-  // kEmpty must stay out of reach of every offset and count.
-  if (file.size() < std::numeric_limits<std::uint32_t>::max()) {
+  // Every offset, count and slot number must stay below kEmpty. Offsets and
+  // entry counts stay below the file's size, but the key tables can hold up
+  // to about 1.34 slots per byte of the file (sections of a couple of dozen
+  // one-character keys), so 32 bits serve files of up to 2 GiB.
+  if (file.size() <= std::numeric_limits<std::uint32_t>::max() / 2) {
     return std::make_unique<IniIndexOf<std::uint32_t>>(file);
   }
   return BuildWide(file);
