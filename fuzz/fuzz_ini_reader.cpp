@@ -1,0 +1,178 @@
+// The INI reader over arbitrary bytes. The index is built in both widths
+// and must agree with the plain reading in ini_reference.cpp and with
+// itself: every section and key listed in file order, every listed key
+// readable, look-ups that ignore ASCII case (and nothing else), and every
+// value a view of the input's own bytes. TIniFile is then run over the same
+// bytes from a file and must answer alike.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/ini_file.h"
+#include "common/ini_index.h"
+#include "common/string_list.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/ini_reference.h"
+#include "fuzz/integer_reference.h"
+
+namespace {
+
+std::string SwapCase(Text text) {
+  std::string swapped(text);
+  for (char& c : swapped) {
+    if (('a' <= c && c <= 'z') || ('A' <= c && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
+  }
+  return swapped;
+}
+
+// Flips the case bit of every byte, letters or not: only the letters may
+// still match.
+std::string FlipBit5(Text text) {
+  std::string flipped(text);
+  for (char& c : flipped) c = static_cast<char>(c ^ 0x20);
+  return flipped;
+}
+
+bool Inside(Text part, Text file) {
+  const std::less_equal<const char*> at_most;
+  return at_most(file.data(), part.data()) && at_most(part.data() + part.size(), file.data() + file.size());
+}
+
+bool SameList(const TStringList& list, const std::vector<Text>& expected) {
+  if (list.ItemCount() != expected.size()) return false;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (list.Item(i) != expected[i]) return false;
+  }
+  return true;
+}
+
+std::vector<Text> SectionNames(const IniReference& reference) {
+  std::vector<Text> names;
+  for (const auto& section : reference.Sections()) names.push_back(section.name);
+  return names;
+}
+
+std::vector<Text> KeyNames(const IniReference& reference, Text section) {
+  std::vector<Text> keys;
+  if (const auto* found = reference.FindSection(section)) {
+    for (const auto& entry : found->entries) keys.push_back(entry.key);
+  }
+  return keys;
+}
+
+// One look-up in the index, held against the reference.
+void CheckLookUp(const IniIndex& index, const IniReference& reference, Text file, Text section,
+                 Text key) {
+  const std::optional<Text> expected = reference.FindValue(section, key);
+  const std::optional<Text> got = index.FindValue(section, key);
+  Expect(got.has_value() == expected.has_value(), "a key is found by one reading only");
+  if (!got) return;
+  Expect(Inside(*got, file), "a value lies outside the input");
+  Expect(*got == *expected, "a look-up gives the wrong value");
+  Expect(got->empty() || got->data() == expected->data(), "a look-up gives another key's value");
+}
+
+bool SameView(std::optional<Text> a, std::optional<Text> b) {
+  return a.has_value() == b.has_value() && (!a || (a->data() == b->data() && a->size() == b->size()));
+}
+
+void CheckIndex(const IniIndex& index, const IniReference& reference, Text file) {
+  TStringList list;
+  index.AppendSectionNames(list);
+  Expect(SameList(list, SectionNames(reference)), "section listing differs");
+
+  for (const auto& section : reference.Sections()) {
+    // A repeated section lists and reads the keys of the first of its name,
+    // which are read back once, at that first one.
+    const std::vector<Text> keys = KeyNames(reference, section.name);
+    list.Clear();
+    index.AppendKeyNames(section.name, list);
+    Expect(SameList(list, keys), "key listing differs");
+    if (reference.FindSection(section.name) == &section) {
+      list.Clear();
+      index.AppendKeyNames(SwapCase(section.name), list);
+      Expect(SameList(list, keys), "key listing depends on case");
+      for (const Text key : keys) {
+        const std::optional<Text> value = index.FindValue(section.name, key);
+        Expect(value.has_value(), "a listed key cannot be read back");
+        Expect(SameView(index.FindValue(SwapCase(section.name), SwapCase(key)), value),
+               "a look-up depends on case");
+      }
+    }
+
+    // Every key of this occurrence, and near misses: other bytes of the
+    // same case bit, one byte more or less.
+    for (const auto& entry : section.entries) {
+      const std::string flipped = FlipBit5(entry.key);
+      const std::string longer = std::string(entry.key) + "x";
+      const Text shorter = entry.key.substr(0, entry.key.empty() ? 0 : entry.key.size() - 1);
+      for (const std::string& name : {std::string(section.name), FlipBit5(section.name)}) {
+        for (const Text key : {entry.key, Text(flipped), Text(longer), shorter}) {
+          CheckLookUp(index, reference, file, name, key);
+        }
+      }
+    }
+  }
+}
+
+// Both index widths must give the very same views.
+void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniReference& reference) {
+  for (const auto& section : reference.Sections()) {
+    for (const auto& entry : section.entries) {
+      Expect(SameView(narrow.FindValue(section.name, entry.key), wide.FindValue(section.name, entry.key)),
+             "the index widths disagree");
+    }
+  }
+}
+
+// The reader as the programs use it, over the same bytes in a file.
+void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference& reference) {
+  const InScratchDirectory scratch;
+  WriteWholeFile("input.ini", data, size);
+  TIniFile ini("./input.ini");
+  TStringList list;
+  ini.ListSectionNames(list);
+  Expect(SameList(list, SectionNames(reference)), "reader: section listing differs");
+
+  const Text fallback = "fallback";
+  for (const auto& section : reference.Sections()) {
+    ini.ListKeyNames(section.name, list);
+    Expect(SameList(list, KeyNames(reference, section.name)), "reader: key listing differs");
+    if (reference.FindSection(section.name) != &section) continue;
+    for (const Text key : KeyNames(reference, section.name)) {
+      const Text value = *reference.FindValue(section.name, key);
+      Expect(ini.ReadText(section.name, key, fallback) == value, "reader: wrong value");
+      const std::optional<std::int32_t> number = ReferenceInteger(value);
+      Expect(ini.ReadNumber(section.name, key, -3) == number.value_or(-3), "reader: wrong number");
+      Expect(ini.ReadFlag(section.name, key, true) == (number.value_or(1) != 0), "reader: wrong flag");
+    }
+    // No key can hold a line end, so this one is missing everywhere.
+    Expect(ini.ReadText(section.name, "\n", fallback).data() == fallback.data(),
+           "reader: a missing key does not give the fallback");
+  }
+  Expect(ini.ReadNumber("\n", "\n", 42) == 42, "reader: a missing section gives a number");
+
+  // A missing file reads as a file without sections.
+  TIniFile missing("./missing.ini");
+  missing.ListSectionNames(list);
+  Expect(list.ItemCount() == 0, "reader: a missing file has sections");
+  Expect(missing.ReadText("", "", fallback).data() == fallback.data(), "reader: a missing file has keys");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Text file = AsText(data, size);
+  const IniReference reference(file);
+  const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file);
+  const std::unique_ptr<IniIndex> wide = IniIndex::BuildWide(file);
+  CheckIndex(*narrow, reference, file);
+  CheckIndex(*wide, reference, file);
+  CheckWidthsAgree(*narrow, *wide, reference);
+  CheckReader(data, size, reference);
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string& ScratchPath() {
+  static std::string path;
+  return path;
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchPath(), ignored);
+}
+
+// $TMPDIR when set, else memory-backed /dev/shm where there is one: files
+// there are created and truncated tens of thousands of times a second, and a
+// disk that discards freed blocks makes each truncation wait for it.
+const std::string& Scratch() {
+  std::string& path = ScratchPath();
+  if (!path.empty()) return path;
+  const char* tmpdir = std::getenv("TMPDIR");
+  for (const char* parent : {tmpdir, "/dev/shm", "/tmp"}) {
+    if (parent == nullptr || *parent == '\0') continue;
+    std::string pattern = std::string(parent) + "/tabs-fuzz.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path = pattern;
+      std::atexit(RemoveScratch);
+      return path;
+    }
+  }
+  Fail("cannot make the scratch directory");
+}
+
+}  // namespace
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "\n*** invariant broken: %s\n", what);
+  std::fflush(stderr);
+  __builtin_trap();
+}
+
+InScratchDirectory::InScratchDirectory() : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (previous_ < 0 || chdir(Scratch().c_str()) != 0) Fail("cannot enter the scratch directory");
+}
+
+InScratchDirectory::~InScratchDirectory() {
+  if (fchdir(previous_) != 0) Fail("cannot leave the scratch directory");
+  close(previous_);
+}
+
+void WriteWholeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create the input file");
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) Fail("cannot write the input file");
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  if (close(fd) != 0) Fail("cannot close the input file");
+}
+
+std::optional<std::string> ReadWholeOutput(const char* name) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) Fail("cannot open the output file");
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("cannot read the output file");
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return bytes;
+}
