@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/exceptions.h"
+#include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "waretab/item_record.h"
 
@@ -53,13 +54,6 @@ std::string NameBytes(const TItemRecord& record) {
   return std::string(reinterpret_cast<const char*>(&record.Name), sizeof record.Name);
 }
 
-std::string Name(const std::string& text) {
-  std::string field(56, '\0');
-  field[0] = static_cast<char>(text.size());
-  field.replace(1, text.size(), text);
-  return field;
-}
-
 struct EntryCase {
   std::size_t section;
   const char* key;
@@ -71,21 +65,21 @@ struct EntryCase {
 
 TEST(ConvertItemsTest, ConvertsSingleEntriesByTheFormOfTheirSection) {
   const EntryCase cases[] = {
-      {0, "0A1F", "Alpha,0102030405", Name("Alpha"), 0x0A, 0x1F, 0, {1, 2, 3, 4, 5}},
-      {1, "0a1f", "Alpha,0102030405", Name("Alpha"), 0x0A, 0x1F, 1, {1, 2, 3, 4, 5}},
-      {2, "0A1F", "0102030405", Name("0102030405"), 0x0A, 0x1F, 1, {1, 2, 3, 4, 5}},
-      {0, "0A1F", ",0102030405", Name(""), 0x0A, 0x1F, 0, {1, 2, 3, 4, 5}},
-      {0, "0A1F", "12345678", Name("12345678"), 0x0A, 0x1F, 0, {0x12, 0x12, 0x34, 0x56, 0x78}},
-      {0, "0A1F", "5", Name("5"), 0x0A, 0x1F, 0, {5, 5, 5, 5, 5}},
-      {0, "0001", "Name;x 0aBbCcDdEe", Name("Name;x"), 0, 1, 0, {0x0A, 0xBB, 0xCC, 0xDD, 0xEE}},
-      {3, "0001", "Beta,1", Name("Beta"), 0, 1, 1, {0, 0, 0, 0, 0}},
-      {3, "0001", "Beta,0", Name("Beta"), 0, 1, 0, {0, 0, 0, 0, 0}},
-      {4, "0001", "Beta,x", Name("Beta"), 0, 1, 0, {0, 0, 0, 0, 0}},
-      {6, "0001", "Beta1", Name("Bet"), 0, 1, 1, {0, 0, 0, 0, 0}},
-      {17, "0001", "1", Name("1"), 0, 1, 1, {0, 0, 0, 0, 0}},
-      {3, "0001", "", Name(""), 0, 1, 0, {0, 0, 0, 0, 0}},
-      {5, "0001", "Gamma,0A0B", Name("Gamma"), 0, 1, 0, {0x0A, 0x0B, 0, 0, 0}},
-      {5, "0001", "0A0B", Name("0A0B"), 0, 1, 0, {0x0A, 0x0B, 0, 0, 0}},
+      {0, "0A1F", "Alpha,0102030405", CountedBytes("Alpha", 55), 0x0A, 0x1F, 0, {1, 2, 3, 4, 5}},
+      {1, "0a1f", "Alpha,0102030405", CountedBytes("Alpha", 55), 0x0A, 0x1F, 1, {1, 2, 3, 4, 5}},
+      {2, "0A1F", "0102030405", CountedBytes("0102030405", 55), 0x0A, 0x1F, 1, {1, 2, 3, 4, 5}},
+      {0, "0A1F", ",0102030405", CountedBytes("", 55), 0x0A, 0x1F, 0, {1, 2, 3, 4, 5}},
+      {0, "0A1F", "12345678", CountedBytes("12345678", 55), 0x0A, 0x1F, 0, {0x12, 0x12, 0x34, 0x56, 0x78}},
+      {0, "0A1F", "5", CountedBytes("5", 55), 0x0A, 0x1F, 0, {5, 5, 5, 5, 5}},
+      {0, "0001", "Name;x 0aBbCcDdEe", CountedBytes("Name;x", 55), 0, 1, 0, {0x0A, 0xBB, 0xCC, 0xDD, 0xEE}},
+      {3, "0001", "Beta,1", CountedBytes("Beta", 55), 0, 1, 1, {0, 0, 0, 0, 0}},
+      {3, "0001", "Beta,0", CountedBytes("Beta", 55), 0, 1, 0, {0, 0, 0, 0, 0}},
+      {4, "0001", "Beta,x", CountedBytes("Beta", 55), 0, 1, 0, {0, 0, 0, 0, 0}},
+      {6, "0001", "Beta1", CountedBytes("Bet", 55), 0, 1, 1, {0, 0, 0, 0, 0}},
+      {17, "0001", "1", CountedBytes("1", 55), 0, 1, 1, {0, 0, 0, 0, 0}},
+      {3, "0001", "", CountedBytes("", 55), 0, 1, 0, {0, 0, 0, 0, 0}},
+      {5, "0001", "Gamma,0A0B", CountedBytes("Gamma", 55), 0, 1, 0, {0x0A, 0x0B, 0, 0, 0}},
+      {5, "0001", "0A0B", CountedBytes("0A0B", 55), 0, 1, 0, {0x0A, 0x0B, 0, 0, 0}},
       {18, "0001", "", ZeroName(), 0, 1, 0, {0, 0, 0, 0, 0}},
       {18, "0001", "anything,0102030405", ZeroName(), 0, 1, 0, {0, 0, 0, 0, 0}},
       {20, "A1F", "x", ZeroName(), 0xA1, 0x0F, 0, {0, 0, 0, 0, 0}},
@@ -179,9 +173,9 @@ TEST(ConvertItemsTest, CutsNamesAt55AndClearsEachNameField) {
   const Outcome outcome = Convert("[S]\n0001=" + long_name + ",0102030405\n0002=" +
                                   std::string(55, 'M') + ",0102030405\n0003=abc,0102030405\n");
   ASSERT_EQ(outcome.records.size(), 3u);
-  EXPECT_EQ(NameBytes(outcome.records[0]), Name(std::string(55, 'L')));
-  EXPECT_EQ(NameBytes(outcome.records[1]), Name(std::string(55, 'M')));
-  EXPECT_EQ(NameBytes(outcome.records[2]), Name("abc"));
+  EXPECT_EQ(NameBytes(outcome.records[0]), CountedBytes(std::string(55, 'L'), 55));
+  EXPECT_EQ(NameBytes(outcome.records[1]), CountedBytes(std::string(55, 'M'), 55));
+  EXPECT_EQ(NameBytes(outcome.records[2]), CountedBytes("abc", 55));
 }
 
 TEST(ConvertItemsTest, NumbersSectionsModulo256) {
@@ -208,7 +202,7 @@ TEST(ConvertItemsTest, ValuesHaveNoLengthLimit) {
   const std::string name(5000, 'n');
   const Outcome outcome = Convert("[S]\n0001=" + name + ",ABCDEF0123\n");
   ASSERT_EQ(outcome.records.size(), 1u);
-  EXPECT_EQ(NameBytes(outcome.records[0]), Name(std::string(55, 'n')));
+  EXPECT_EQ(NameBytes(outcome.records[0]), CountedBytes(std::string(55, 'n'), 55));
   EXPECT_EQ(std::to_array(outcome.records[0].Data),
             (std::array<std::uint8_t, 5>{0xAB, 0xCD, 0xEF, 0x01, 0x23}));
 }

@@ -8,6 +8,7 @@
 
 #include "common/exceptions.h"
 #include "reltab/version_record.h"
+#include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -46,26 +47,19 @@ std::string Section(const std::string& name, const std::string& keys) {
   return "[" + name + "]\n" + keys + "VcrAdress=0\n";
 }
 
-std::string Field(const std::string& text) {
-  std::string field(256, '\0');
-  field[0] = static_cast<char>(text.size());
-  field.replace(1, text.size(), text);
-  return field;
-}
-
 TEST(ConvertVersionsTest, FillsEveryFieldOfTheRecord) {
   const Outcome outcome = Convert(
       "[1.0]\nbuild=b1\nversion=v1\nVcrString=vs\nVcrAdress=$FFFFFFFF\nunicode=0\nsoad=-5\n"
       "moad=$7FFFFFFF\nother=ignored\n");
   ASSERT_EQ(outcome.error, "");
   ASSERT_EQ(outcome.bytes.size(), 1064u);
-  EXPECT_EQ(outcome.Bytes(0, 0, 256), Field("b1"));
-  EXPECT_EQ(outcome.Bytes(0, 256, 256), Field("v1"));
-  EXPECT_EQ(outcome.Bytes(0, 512, 256), Field("1.0"));
+  EXPECT_EQ(outcome.Bytes(0, 0, 256), CountedBytes("b1", 255));
+  EXPECT_EQ(outcome.Bytes(0, 256, 256), CountedBytes("v1", 255));
+  EXPECT_EQ(outcome.Bytes(0, 512, 256), CountedBytes("1.0", 255));
   EXPECT_EQ(outcome.Bytes(0, 768, 8), "\xFB\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
   EXPECT_EQ(outcome.Bytes(0, 776, 8), std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8));
   EXPECT_EQ(outcome.Bytes(0, 784, 4), std::string(4, '\0'));
-  EXPECT_EQ(outcome.Bytes(0, 788, 256), Field("vs"));
+  EXPECT_EQ(outcome.Bytes(0, 788, 256), CountedBytes("vs", 255));
   EXPECT_EQ(outcome.Bytes(0, 1044, 4), std::string(4, '\0'));
   EXPECT_EQ(outcome.Bytes(0, 1048, 8), std::string(8, '\xFF'));
   EXPECT_EQ(outcome.Bytes(0, 1056, 8), std::string(8, '\0'));  // Unicode 0 and the gap

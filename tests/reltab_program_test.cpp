@@ -1,6 +1,7 @@
 // reltab run as a user runs it, in a fresh directory.
 #include <gtest/gtest.h>
 
+#include "tests/support/counted_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,13 +18,6 @@ class ReltabProgramTest : public testing::Test {
   TempDir dir_;
 };
 
-std::string Text255(const std::string& text) {
-  std::string field(256, '\0');
-  field[0] = static_cast<char>(text.size());
-  field.replace(1, text.size(), text);
-  return field;
-}
-
 TEST_F(ReltabProgramTest, CompleteRunWritesOneRecordPerSection) {
   const RunResult result = Run(
       "; releases\n[1.0]\nBUILD = 100\nversion='1.0.0'\nVcrString=\"first\"\nvcradress=$10\n"
@@ -33,9 +27,9 @@ TEST_F(ReltabProgramTest, CompleteRunWritesOneRecordPerSection) {
   EXPECT_EQ(result.stdout_text, "");
   const std::string output = Output();
   ASSERT_EQ(output.size(), 3u * 1064);
-  std::string first = Text255("100") + Text255("1.0.0") + Text255("1.0") +
+  std::string first = CountedBytes("100", 255) + CountedBytes("1.0.0", 255) + CountedBytes("1.0", 255) +
                       "\xFB\xFF\xFF\xFF\xFF\xFF\xFF\xFF" + std::string("\x07\0\0\0\0\0\0\0", 8) +
-                      std::string(4, '\0') + Text255("first") + std::string(4, '\0') +
+                      std::string(4, '\0') + CountedBytes("first", 255) + std::string(4, '\0') +
                       std::string("\x10\0\0\0\0\0\0\0", 8) + std::string(8, '\0');
   EXPECT_EQ(output.substr(0, 1064), first);
   // The second record starts at 1064, keeps the first's text tails and

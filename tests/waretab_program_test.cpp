@@ -1,6 +1,7 @@
 // waretab run as a user runs it, in a fresh directory.
 #include <gtest/gtest.h>
 
+#include "tests/support/counted_bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -8,9 +9,7 @@ namespace {
 
 std::string Record(const std::string& name, std::uint8_t key1, std::uint8_t key2,
                    std::uint8_t flag, std::uint8_t section, const std::string& data) {
-  std::string record(66, '\0');
-  record[0] = static_cast<char>(name.size());
-  record.replace(1, name.size(), name);
+  std::string record = CountedBytes(name, 55) + std::string(10, '\0');
   record[56] = static_cast<char>(key1);
   record[57] = static_cast<char>(key2);
   record[58] = static_cast<char>(flag);
