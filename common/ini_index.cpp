@@ -3,7 +3,6 @@
 #include "common/name_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -60,8 +59,8 @@ class LineSplitter {
   const char* next_cr_;
 };
 
-// Offsets and counts are kept as `Offset`: 32 bits for files below 4 GiB,
-// which halves the index, and 64 bits beyond.
+// Offsets, counts and slot numbers are kept as `Offset`: 32 bits for files
+// of up to 2 GiB, which halves the index, and 64 bits beyond (see Build).
 template <typename Offset>
 class IniIndexOf final : public IniIndex {
  public:
