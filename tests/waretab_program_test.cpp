@@ -18,8 +18,6 @@ std::string Record(const std::string& name, std::uint8_t key1, std::uint8_t key2
   return record;
 }
 
-const std::string kZeroName = "\x37" + std::string(55, '\0');
-
 class WaretabProgramTest : public testing::Test {
  protected:
   RunResult Run(const std::string& input) {
