@@ -1,12 +1,17 @@
 #include "common/ini_index.h"
 
-#include "common/name_table.h"
-
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
+
+#include "common/background_job.h"
+#include "common/block_arena.h"
+#include "common/exceptions.h"
+#include "common/name_table.h"
 
 namespace {
 
@@ -59,15 +64,40 @@ class LineSplitter {
   const char* next_cr_;
 };
 
-// Offsets, counts and slot numbers are kept as `Offset`: 32 bits for files
-// of up to 2 GiB, which halves the index, and 64 bits beyond (see Build).
+// Files from this size on have their entries indexed in the background:
+// below it, starting a thread costs about as much as it saves.
+constexpr std::size_t kBackgroundFrom = std::size_t{1} << 20;
+
+// The end of the line in which `from` lies: the next LF or CR, or `end`.
+const char* LineEndFrom(const char* from, const char* end) {
+  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+  const char* const line_end = lf != nullptr ? static_cast<const char*>(lf) : end;
+  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(line_end - from));
+  return cr != nullptr ? static_cast<const char*>(cr) : line_end;
+}
+
+// Offsets, lengths and entry numbers are kept as `Offset`: 32 bits for files
+// below 4 GiB, which halves the index, and 64 bits beyond (see Build).
+//
+// The index is made in two passes. The first, in the constructor, finds
+// the sections and their names: all a listing needs. The second parses each
+// section's lines into entries and builds its key table, in file order; for
+// large files it runs on a thread of its own, section by section, while the
+// caller lists and looks up what is ready. A look-up of a section waits
+// until its entries are in (AwaitEntries).
 template <typename Offset>
 class IniIndexOf final : public IniIndex {
  public:
-  explicit IniIndexOf(Text file) : file_(file) {
-    Parse();
+  IniIndexOf(Text file, bool in_background) : file_(file) {
+    FindSections();
+    const auto index_entries = [this](const std::atomic<bool>& stop) { IndexEntries(stop); };
+    if (in_background) {
+      entry_indexing_.Start(index_entries);
+    } else {
+      const std::atomic<bool> never{false};
+      index_entries(never);
+    }
     IndexSections();
-    IndexEntries();
   }
 
   void AppendSectionNames(TStringList& list) const override {
@@ -80,48 +110,53 @@ class IniIndexOf final : public IniIndex {
   void AppendKeyNames(Text name, TStringList& list) const override {
     const Section* section = FindSection(name);
     if (section == nullptr) return;
-    const Offset first = section->first_entry;
-    const Offset last = first + section->entry_count;
+    AwaitEntries(*section);
+    const Entry* const entries = section->entries;
     std::size_t chars = 0;
-    for (Offset i = first; i < last; ++i) chars += entries_[i].key.length;
+    for (Offset i = 0; i < section->entry_count; ++i) chars += entries[i].key.length;
     list.Reserve(section->entry_count, chars);
-    for (Offset i = first; i < last; ++i) list.Append(View(entries_[i].key));
+    for (Offset i = 0; i < section->entry_count; ++i) list.Append(View(entries[i].key));
   }
 
   std::optional<Text> FindValue(Text section_name, Text key) const override {
     const Section* section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
+    AwaitEntries(*section);
     // Keys are mostly read in file order, so the entry after the last one
-    // found is tried first: it answers when its key is the same text and
-    // is its first occurrence in the section, just as the table would.
-    Offset entry = next_entry_;
-    const bool next_answers = entry >= section->first_entry &&
-                              entry - section->first_entry < section->entry_count &&
-                              !repeated_[entry] && View(entries_[entry].key) == key;
-    if (!next_answers) {
-      entry = entry_slots_[EntrySlot(*section, key).slot];
+    // found is tried first: when its key is the same text, its value is the
+    // answer (see IndexKeys for repeated keys).
+    Offset entry = section == hint_section_ ? hint_entry_ : 0;
+    if (entry >= section->entry_count || View(section->entries[entry].key) != key) {
+      const ProbeEnd end = KeySlot(*section, key);
+      entry = KeySlots(*section)[end.slot];
       if (entry == kEmpty) return std::nullopt;
     }
-    next_entry_ = entry + 1;
-    return View(entries_[entry].value);
+    hint_section_ = section;
+    hint_entry_ = entry + 1;
+    return View(section->entries[entry].value);
   }
 
  private:
   static constexpr Offset kEmpty = std::numeric_limits<Offset>::max();
+  static constexpr std::size_t kFailed = std::numeric_limits<std::size_t>::max();
 
   struct Span {
     Offset start;
     Offset length;
   };
-  struct Section {
-    Span name;
-    Offset first_entry;
-    Offset entry_count;
-    Offset first_slot;  // of its key table; kEmpty for a repeated name
-  };
   struct Entry {
     Span key;
     Span value;
+  };
+  struct Section {
+    Span name;
+    // Only the first section of each name is addressed; later ones are
+    // listed but read the first one's keys. Set by IndexSections.
+    bool first_of_name;
+    // Set by IndexEntries before the section is published: its entries in
+    // file order, then its key table (KeySlots, KeyTags).
+    Offset entry_count;
+    Entry* entries;
   };
 
   Text View(Span span) const { return file_.substr(span.start, span.length); }
@@ -130,66 +165,37 @@ class IniIndexOf final : public IniIndex {
     return {static_cast<Offset>(part.data() - file_.data()), static_cast<Offset>(part.size())};
   }
 
-  void Parse() {
-    const char* const begin = file_.data();
-    const char* const end = begin + file_.size();
-    const char* line = begin;
-    if (file_.starts_with("\xEF\xBB\xBF")) line += 3;
-
-    // Most entry lines are longer than eight bytes, so this capacity is
-    // rarely outgrown (the vector grows as usual when it is); the part left
-    // untouched costs address space, not memory.
-    entries_.reserve(file_.size() / 8 + 16);
-
-    LineSplitter lines(line, end);
-    while (line < end) {
-      const char* const line_end = lines.LineEnd(line);
-      ParseLine(Text(line, static_cast<std::size_t>(line_end - line)));
-      line = lines.NextLine(line_end);
-    }
+  // Where lines begin: after a byte-order mark at the very start.
+  const char* FirstLine() const {
+    return file_.data() + (file_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   }
 
-  void ParseLine(Text line) {
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size()) return;
-    line.remove_prefix(first);
-
-    if (line.front() == '[') {
-      const Text inside = line.substr(1);
+  // A "[" starts a section when nothing but blanks lies between it and the
+  // start of its line. Sections are rare among lines, so rather than split
+  // every line this looks for "[" and checks what lies before it.
+  void FindSections() {
+    const char* const first_line = FirstLine();
+    const char* const end = file_.data() + file_.size();
+    const char* from = first_line;
+    while (from < end) {
+      const void* found = std::memchr(from, '[', static_cast<std::size_t>(end - from));
+      if (found == nullptr) break;
+      const char* const bracket = static_cast<const char*>(found);
+      const char* before = bracket;
+      while (before > first_line && IsBlank(before[-1])) --before;
+      if (before > first_line && before[-1] != '\n' && before[-1] != '\r') {
+        from = bracket + 1;
+        continue;
+      }
+      const char* const line_end = LineEndFrom(bracket, end);
+      const Text inside(bracket + 1, static_cast<std::size_t>(line_end - bracket - 1));
       const Text name = TrimBlanks(inside.substr(0, inside.find(']')));
-      sections_.push_back({SpanOf(name), static_cast<Offset>(entries_.size()), 0, kEmpty});
-      return;
+      sections_.push_back({SpanOf(name), false, 0, nullptr});
+      from = line_end;
     }
-    if (line.front() == ';' || sections_.empty()) return;
-
-    const std::size_t equals = line.find('=');
-    const Text key = TrimBlanks(line.substr(0, equals));
-    const Text value =
-        equals == Text::npos ? line.substr(line.size()) : Unquote(TrimBlanks(line.substr(equals + 1)));
-    entries_.push_back({SpanOf(key), SpanOf(value)});
-    ++sections_.back().entry_count;
   }
 
-  // The slot of section_slots_ for `name`.
-  ProbeEnd SectionSlot(Text name) const {
-    return Probe(section_slots_.data(), section_tags_.data(), section_slots_.size(), name,
-                 [this](Offset i) { return View(sections_[i].name); });
-  }
-
-  // The slot of entry_slots_ for `key` in `section`. Each addressable
-  // section has a key table of its own; the tables lie in file order, so
-  // reading a section's keys touches one small region.
-  ProbeEnd EntrySlot(const Section& section, Text key) const {
-    ProbeEnd end = Probe(entry_slots_.get() + section.first_slot, entry_tags_.get() + section.first_slot,
-                         SlotCount(section.entry_count), key,
-                         [this](Offset i) { return View(entries_[i].key); });
-    end.slot += section.first_slot;
-    return end;
-  }
-
-  // Only the first section of each name is addressed; later ones are
-  // listed but read the first one's keys.
+  // The first section of each name goes into the section table.
   void IndexSections() {
     section_slots_.assign(SlotCount(sections_.size()), kEmpty);
     section_tags_.assign(section_slots_.size(), 0);
@@ -198,39 +204,133 @@ class IniIndexOf final : public IniIndex {
       if (section_slots_[end.slot] == kEmpty) {
         section_slots_[end.slot] = static_cast<Offset>(i);
         section_tags_[end.slot] = end.tag;
+        sections_[i].first_of_name = true;
       }
     }
   }
 
-  // The first occurrence of each key in each addressable section.
-  void IndexEntries() {
-    std::size_t slot_count = 0;
-    for (const Offset i : section_slots_) {
-      if (i != kEmpty) sections_[i].first_slot = 0;  // addressable; placed below
-    }
-    for (Section& section : sections_) {
-      if (section.first_slot == kEmpty) continue;
-      section.first_slot = static_cast<Offset>(slot_count);
-      slot_count += SlotCount(section.entry_count);
-    }
-    // Each table is cleared just before its keys go in, so that it is in
-    // the cache while they do.
-    entry_slots_.reset(new Offset[slot_count]);
-    entry_tags_.reset(new std::uint8_t[slot_count]);
-    repeated_.assign(entries_.size(), false);
-    for (const Section& section : sections_) {
-      if (section.first_slot == kEmpty) continue;
-      std::fill_n(entry_slots_.get() + section.first_slot, SlotCount(section.entry_count), kEmpty);
-      for (Offset i = section.first_entry; i < section.first_entry + section.entry_count; ++i) {
-        const ProbeEnd end = EntrySlot(section, View(entries_[i].key));
-        if (entry_slots_[end.slot] == kEmpty) {
-          entry_slots_[end.slot] = i;
-          entry_tags_[end.slot] = end.tag;
-        } else {
-          repeated_[i] = true;
+  // Parses every line into the entries of its section, publishing each
+  // section as it is done. Never throws: running out of memory is passed on
+  // to the look-ups that wait.
+  void IndexEntries(const std::atomic<bool>& stop) noexcept {
+    try {
+      std::vector<Entry> entries;  // of the section being parsed
+      std::size_t started = 0;     // sections whose line has been met
+      const char* line = FirstLine();
+      const char* const end = file_.data() + file_.size();
+      LineSplitter lines(line, end);
+      while (line < end) {
+        const char* const line_end = lines.LineEnd(line);
+        Text text(line, static_cast<std::size_t>(line_end - line));
+        while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+        if (text.empty() || text.front() == ';') {
+          // blank line or comment
+        } else if (text.front() == '[') {
+          if (started > 0) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            Publish(started - 1, entries);
+          }
+          ++started;
+        } else if (started > 0) {
+          entries.push_back(ParseEntry(text));
         }
+        line = lines.NextLine(line_end);
+      }
+      // Both passes apply one rule for section lines, so `started` equals
+      // the number of sections; the loop only guards against a mismatch
+      // leaving a waiting look-up hang.
+      for (std::size_t i = started == 0 ? 0 : started - 1; i < sections_.size(); ++i) {
+        Publish(i, entries);
+      }
+    } catch (...) {
+      ready_.store(kFailed, std::memory_order_release);
+      ready_.notify_all();
+    }
+  }
+
+  // `line` starts with a non-blank character other than "[" and ";".
+  Entry ParseEntry(Text line) const {
+    const std::size_t equals = line.find('=');
+    const Text key = TrimBlanks(line.substr(0, equals));
+    const Text value =
+        equals == Text::npos ? line.substr(line.size()) : Unquote(TrimBlanks(line.substr(equals + 1)));
+    return {SpanOf(key), SpanOf(value)};
+  }
+
+  // Moves the parsed entries of section `number` into the arena, builds its
+  // key table behind them, and makes it visible to look-ups.
+  void Publish(std::size_t number, std::vector<Entry>& parsed) {
+    if (number >= sections_.size()) {  // see IndexEntries
+      parsed.clear();
+      return;
+    }
+    const std::size_t count = parsed.size();
+    const std::size_t slot_count = SlotCount(count);
+    Entry* const entries = static_cast<Entry*>(
+        arena_.Allocate(count * sizeof(Entry) + slot_count * (sizeof(Offset) + 1)));
+    std::uninitialized_copy(parsed.begin(), parsed.end(), entries);
+    Section& section = sections_[number];
+    section.entry_count = static_cast<Offset>(count);
+    section.entries = entries;
+    IndexKeys(section);
+
+    // A long section's buffer is not kept for the short ones after it.
+    parsed.clear();
+    if (parsed.capacity() > kKeptEntries) std::vector<Entry>().swap(parsed);
+    ready_.store(number + 1, std::memory_order_release);
+    ready_.notify_all();
+  }
+
+  // The first occurrence of each key goes into the section's key table. A
+  // later occurrence takes the first one's value, so that whichever of them
+  // a look-up lands on gives the same answer.
+  void IndexKeys(const Section& section) {
+    Offset* const slots = KeySlots(section);
+    std::uint8_t* const tags = KeyTags(section);
+    std::uninitialized_fill_n(slots, SlotCount(section.entry_count), kEmpty);
+    Entry* const entries = section.entries;
+    for (Offset i = 0; i < section.entry_count; ++i) {
+      const ProbeEnd end = KeySlot(section, View(entries[i].key));
+      if (slots[end.slot] == kEmpty) {
+        slots[end.slot] = i;
+        tags[end.slot] = end.tag;
+      } else {
+        entries[i].value = entries[slots[end.slot]].value;
       }
     }
+  }
+
+  // The key table of a section lies right behind its entries: its slots
+  // (entry numbers, or kEmpty), then a tag for each slot.
+  static Offset* KeySlots(const Section& section) {
+    return static_cast<Offset*>(static_cast<void*>(section.entries + section.entry_count));
+  }
+  static std::uint8_t* KeyTags(const Section& section) {
+    return static_cast<std::uint8_t*>(static_cast<void*>(KeySlots(section) + SlotCount(section.entry_count)));
+  }
+
+  ProbeEnd KeySlot(const Section& section, Text key) const {
+    return Probe(KeySlots(section), KeyTags(section), SlotCount(section.entry_count), key,
+                 [&section, this](Offset i) { return View(section.entries[i].key); });
+  }
+
+  ProbeEnd SectionSlot(Text name) const {
+    return Probe(section_slots_.data(), section_tags_.data(), section_slots_.size(), name,
+                 [this](Offset i) { return View(sections_[i].name); });
+  }
+
+  // Returns once the entries of `section` are in; raises EOutOfMemory when
+  // the indexing ran out of memory instead.
+  void AwaitEntries(const Section& section) const {
+    const auto number = static_cast<std::size_t>(&section - sections_.data());
+    if (number < known_ready_) return;
+    std::size_t ready = ready_.load(std::memory_order_acquire);
+    while (ready == kFailed || ready <= number) {
+      if (ready == kFailed) RaiseOutOfMemory();
+      ready_.wait(ready, std::memory_order_acquire);
+      ready = ready_.load(std::memory_order_acquire);
+    }
+    known_ready_ = ready;
   }
 
   // A run looks up one section many times in a row (once per key), then
@@ -240,8 +340,7 @@ class IniIndexOf final : public IniIndex {
   const Section* FindSection(Text name) const {
     if (last_section_ != nullptr && name == View(last_section_->name)) return last_section_;
     const Section* next = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
-    if (next != sections_.data() + sections_.size() && next->first_slot != kEmpty &&
-        name == View(next->name)) {
+    if (next != sections_.data() + sections_.size() && next->first_of_name && name == View(next->name)) {
       return last_section_ = next;
     }
     const Offset section = section_slots_[SectionSlot(name).slot];
@@ -249,32 +348,39 @@ class IniIndexOf final : public IniIndex {
     return last_section_ = &sections_[section];
   }
 
+  static constexpr std::size_t kKeptEntries = 4096;
+
   Text file_;
-  std::vector<Section> sections_;
-  std::vector<Entry> entries_;
+  std::vector<Section> sections_;  // in file order; the vector never changes after FindSections
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
   std::vector<std::uint8_t> section_tags_;
-  std::unique_ptr<Offset[]> entry_slots_;  // the key tables: indexes into entries_, or kEmpty
-  std::unique_ptr<std::uint8_t[]> entry_tags_;
-  std::vector<bool> repeated_;  // per entry: an earlier key of its section matches
-  // Look-up hints (FindSection, FindValue); the index serves one thread.
+  BlockArena arena_;  // the sections' entries and key tables, filled by IndexEntries
+  // How many sections have their entries in (they are published in file
+  // order), or kFailed.
+  std::atomic<std::size_t> ready_{0};
+  // The state of the thread that looks up, which the index serves alone:
+  // look-up hints (FindSection, FindValue), and how many sections it has
+  // seen ready.
   mutable const Section* last_section_ = nullptr;
-  mutable Offset next_entry_ = 0;
+  mutable const Section* hint_section_ = nullptr;
+  mutable Offset hint_entry_ = 0;
+  mutable std::size_t known_ready_ = 0;
+  BackgroundJob entry_indexing_;  // last, so that it stops before the rest goes
 };
 
 }  // namespace
 
 std::unique_ptr<IniIndex> IniIndex::Build(Text file) {
-  // Every offset, count and slot number must stay below kEmpty. Offsets and
-  // entry counts stay below the file's size, but the key tables can hold up
-  // to about 1.34 slots per byte of the file (sections of a couple of dozen
-  // one-character keys), so 32 bits serve files of up to 2 GiB.
-  if (file.size() <= std::numeric_limits<std::uint32_t>::max() / 2) {
-    return std::make_unique<IniIndexOf<std::uint32_t>>(file);
-  }
-  return BuildWide(file);
+  Options options;
+  options.in_background = file.size() >= kBackgroundFrom;
+  return Build(file, options);
 }
 
-std::unique_ptr<IniIndex> IniIndex::BuildWide(Text file) {
-  return std::make_unique<IniIndexOf<std::uint64_t>>(file);
+std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options) {
+  // Offsets and lengths are at most the file's size, and entry and section
+  // numbers below it; kEmpty, the largest value, must stay free.
+  if (!options.wide_offsets && file.size() < std::numeric_limits<std::uint32_t>::max()) {
+    return std::make_unique<IniIndexOf<std::uint32_t>>(file, options.in_background);
+  }
+  return std::make_unique<IniIndexOf<std::uint64_t>>(file, options.in_background);
 }

@@ -36,15 +36,25 @@
 
 class IniIndex {
  public:
+  struct Options {
+    // Offsets of 64 bits whatever the file's size; otherwise 32 bits where
+    // the file allows, which halves the index.
+    bool wide_offsets = false;
+    // The sections' entries are indexed on a thread of their own while the
+    // caller goes on; a look-up of a section waits until its entries are in.
+    bool in_background = false;
+  };
+
   virtual ~IniIndex() = default;
 
   // Parses `file`, which must outlive the index: every name and value it
-  // hands out views those bytes.
+  // hands out views those bytes. Large files are indexed in the background.
   static std::unique_ptr<IniIndex> Build(Text file);
-  // The same with the widest offsets, whatever the file's size, so that
-  // tests can check both layouts.
-  static std::unique_ptr<IniIndex> BuildWide(Text file);
+  // The same with the layout chosen, so that tests can check every one.
+  static std::unique_ptr<IniIndex> Build(Text file, Options options);
 
+  // AppendSectionNames never waits. The others may wait for the background
+  // indexing, and raise EOutOfMemory when it ran out of memory.
   virtual void AppendSectionNames(TStringList& list) const = 0;
   virtual void AppendKeyNames(Text section, TStringList& list) const = 0;
   virtual std::optional<Text> FindValue(Text section, Text key) const = 0;

@@ -168,8 +168,9 @@ void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text file = AsText(data, size);
   const IniReference reference(file);
-  const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file);
-  const std::unique_ptr<IniIndex> wide = IniIndex::BuildWide(file);
+  // Each width in another mode: narrow in this thread, wide in the background.
+  const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file, {.wide_offsets = false, .in_background = false});
+  const std::unique_ptr<IniIndex> wide = IniIndex::Build(file, {.wide_offsets = true, .in_background = true});
   CheckIndex(*narrow, reference, file);
   CheckIndex(*wide, reference, file);
   CheckWidthsAgree(*narrow, *wide, reference);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Builder = std::unique_ptr<IniIndex> (*)(Text);
-
 // The index as the programs see it: each listed section, then its keys as
 // listed with the value each one reads back, one "key=value" per line.
 std::string Dump(const IniIndex& index) {
@@ -73,16 +71,21 @@ const ReaderCase kReaderCases[] = {
     {"a section without keys", "[S]\n[T]\nk=v\n", "[S]\n[T]\nk=v\n"},
 };
 
-class ReaderRules : public testing::TestWithParam<Builder> {};
+// Every layout of the index must read alike: both offset widths, each
+// built in the caller's thread and in the background.
+class ReaderRules : public testing::TestWithParam<IniIndex::Options> {
+ protected:
+  static std::unique_ptr<IniIndex> Index(Text file) { return IniIndex::Build(file, GetParam()); }
+};
 
 TEST_P(ReaderRules, ReadsEveryCaseAsTheRulesSay) {
   for (const ReaderCase& c : kReaderCases) {
-    EXPECT_EQ(Dump(*GetParam()(c.file)), c.dump) << c.rule;
+    EXPECT_EQ(Dump(*Index(c.file)), c.dump) << c.rule;
   }
 }
 
 TEST_P(ReaderRules, LooksUpIgnoringAsciiCaseOnly) {
-  const auto index = GetParam()("[Sect]\nKey=v\n[\xC4]\nk=w\n");
+  const auto index = Index("[Sect]\nKey=v\n[\xC4]\nk=w\n");
   EXPECT_EQ(index->FindValue("sECT", "kEY"), Text("v"));
   EXPECT_EQ(index->FindValue("\xE4", "k"), std::nullopt);
   EXPECT_EQ(index->FindValue("Sect", "Key "), std::nullopt);
@@ -94,7 +97,7 @@ TEST_P(ReaderRules, HasNoSizeLimits) {
   const std::string long_value(100000, 'v');
   std::string file = "[S]\nk=" + long_value + "\n";
   for (int i = 0; i < 5000; ++i) file += "[Section number " + std::to_string(i) + "]\n";
-  const auto index = GetParam()(file);
+  const auto index = Index(file);
   EXPECT_EQ(index->FindValue("s", "K"), Text(long_value));
   TStringList sections;
   index->AppendSectionNames(sections);
@@ -108,7 +111,7 @@ TEST_P(ReaderRules, KeepsManyKeysApartAcrossSections) {
     file += "[s" + std::to_string(s) + "]\n";
     for (int k = 0; k < 200; ++k) file += "K" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
   }
-  const auto index = GetParam()(file);
+  const auto index = Index(file);
   for (int s = 0; s < 50; s += 7) {
     for (int k = 0; k < 200; k += 13) {
       const auto value = index->FindValue("S" + std::to_string(s), "k" + std::to_string(k));
@@ -118,8 +121,15 @@ TEST_P(ReaderRules, KeepsManyKeysApartAcrossSections) {
   EXPECT_EQ(index->FindValue("s1", "k200"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOffsetWidths, ReaderRules,
-                         testing::Values(&IniIndex::Build, &IniIndex::BuildWide));
+std::string LayoutName(const testing::TestParamInfo<IniIndex::Options>& info) {
+  return std::string(info.param.wide_offsets ? "Wide" : "Narrow") +
+         (info.param.in_background ? "InBackground" : "InCaller");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderRules,
+                         testing::Values(IniIndex::Options{false, false}, IniIndex::Options{true, false},
+                                         IniIndex::Options{false, true}, IniIndex::Options{true, true}),
+                         LayoutName);
 
 
 TEST(IniFileTest, MissingFileReadsAsNoSections) {
