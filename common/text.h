@@ -1,9 +1,9 @@
 // Texts: byte strings of any length, one byte per character, exactly as the
-// input holds them. Characters are numbered from 1 in Slice and CutOut.
+// input holds them. Characters are numbered from 1 in Slice.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 using Text = std::string_view;
@@ -21,9 +21,10 @@ bool SameText(Text a, Text b);
 // counts as 1 with the count unchanged; an empty text, an index beyond the
 // end or a negative count give the empty text; a count that runs past the
 // end stops there. The result views `text`.
-Text Slice(Text text, std::ptrdiff_t index, std::ptrdiff_t count);
-
-// Removes `count` characters from the 1-based position `index`, in place.
-// Does nothing for an empty text, an index below 1 or beyond the end, or a
-// count of 0 or less; a count that runs past the end removes up to the end.
-void CutOut(std::string& text, std::ptrdiff_t index, std::ptrdiff_t count);
+inline Text Slice(Text text, std::ptrdiff_t index, std::ptrdiff_t count) {
+  const auto length = static_cast<std::ptrdiff_t>(text.size());
+  if (length == 0 || index > length || count < 0) return {};
+  const std::ptrdiff_t start = std::max<std::ptrdiff_t>(index, 1) - 1;
+  const std::ptrdiff_t taken = std::min(count, length - start);
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(taken));
+}

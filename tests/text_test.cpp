@@ -8,7 +8,7 @@
 
 namespace {
 
-// A text, a 1-based position and a count, and what Slice or CutOut make of them.
+// A text, a 1-based position and a count, and what Slice makes of them.
 struct PositionCase {
   const char* text;
   std::ptrdiff_t index;
@@ -26,20 +26,6 @@ TEST(SliceTest, FollowsThePositionRules) {
   for (const PositionCase& c : cases) {
     EXPECT_EQ(Slice(c.text, c.index, c.count), c.expected)
         << "Slice(" << c.text << ", " << c.index << ", " << c.count << ")";
-  }
-}
-
-TEST(CutOutTest, FollowsThePositionRules) {
-  const PositionCase cases[] = {
-      {"abcdef", 2, 2, "adef"}, {"abcdef", 1, 6, ""},      {"abcdef", 4, 99, "abc"},
-      {"abcdef", 6, 1, "abcde"}, {"abcdef", 7, 1, "abcdef"}, {"abcdef", 0, 2, "abcdef"},
-      {"abcdef", -3, 12, "abcdef"}, {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"},
-      {"", 1, 1, ""},
-  };
-  for (const PositionCase& c : cases) {
-    std::string text = c.text;
-    CutOut(text, c.index, c.count);
-    EXPECT_EQ(text, c.expected) << "CutOut(" << c.text << ", " << c.index << ", " << c.count << ")";
   }
 }
 

@@ -40,6 +40,15 @@ std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
   return static_cast<std::uint8_t>(ParseInteger(hex));  // raises: not a hex pair
 }
 
+// The value less its last `field` characters and the one separator before
+// them, or the whole value when it is too short to hold the field. This is
+// what deleting `field` + 2 characters from position length - `field` leaves:
+// such a cut always runs to the end, and from a position below 1 it cuts
+// nothing.
+Text NameBefore(Text value, std::size_t field) {
+  return value.size() > field ? value.substr(0, value.size() - field - 1) : value;
+}
+
 }  // namespace
 
 void ConvertItems() {
@@ -58,7 +67,6 @@ void ConvertItems() {
     sections.RemoveAt(static_cast<std::size_t>(index));
   }
 
-  std::string value;
   const std::size_t section_count = sections.ItemCount();
   for (std::size_t section_number = 0; section_number < section_count; ++section_number) {
     const Text section = sections.Item(section_number);
@@ -67,7 +75,7 @@ void ConvertItems() {
     const std::size_t key_count = keys.ItemCount();
     for (std::size_t k = 0; k < key_count; ++k) {
       const Text key = keys.Item(k);
-      value.assign(ini.ReadText(section, key, ""));
+      const Text value = ini.ReadText(section, key, "");
 
       // Per-key reset. Flag and Data[4] carry over from earlier records.
       record.Name.Store(zero_name);
@@ -88,21 +96,18 @@ void ConvertItems() {
           record.Data[2] = PairByte(value, length - 5);
           record.Data[1] = PairByte(value, length - 7);
           record.Data[0] = PairByte(value, length - 9);
-          CutOut(value, length - 10, 12);
-          record.Name.Store(value);
+          record.Name.Store(NameBefore(value, 10));
           record.Flag = section_number == 0 ? 0 : 1;
           break;
         case ValueForm::Flag:  // name, separator, flag character
           record.Flag = (!value.empty() && value.back() == '1') ? 1 : 0;
-          CutOut(value, length - 1, 2);
-          record.Name.Store(value);
+          record.Name.Store(NameBefore(value, 1));
           break;
         case ValueForm::TwoByte:  // name, separator, four hex digits
           record.Data[1] = PairByte(value, length - 1);
           record.Data[0] = PairByte(value, length - 3);
-          CutOut(value, length - 4, 6);
           record.Flag = 0;
-          record.Name.Store(value);
+          record.Name.Store(NameBefore(value, 4));
           break;
         case ValueForm::Bare:  // the value is read but not used
           break;
