@@ -3,32 +3,30 @@
 // uses, so that it goes first.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
-#include <thread>
+#include <functional>
 
 class BackgroundJob {
  public:
+  using Job = std::function<void(const std::atomic<bool>& stop)>;
+
   BackgroundJob() = default;
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
-  ~BackgroundJob() {
-    stop_.store(true, std::memory_order_relaxed);
-    if (thread_.joinable()) thread_.join();
-  }
+  ~BackgroundJob();
 
   // Runs `job(stop)` on a new thread, or here and now when no thread can be
   // started; `stop` turns true when the job should give up early. The job
   // must not throw.
-  template <typename Job>
-  void Start(Job job) {
-    try {
-      thread_ = std::thread([this, job] { job(stop_); });
-    } catch (...) {
-      job(stop_);
-    }
-  }
+  void Start(Job job);
 
  private:
+  static void* Run(void* self);
+
+  Job job_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  pthread_t thread_{};
+  bool started_ = false;
 };

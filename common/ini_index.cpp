@@ -68,36 +68,47 @@ class LineSplitter {
 // below it, starting a thread costs about as much as it saves.
 constexpr std::size_t kBackgroundFrom = std::size_t{1} << 20;
 
-// The end of the line in which `from` lies: the next LF or CR, or `end`.
-const char* LineEndFrom(const char* from, const char* end) {
-  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-  const char* const line_end = lf != nullptr ? static_cast<const char*>(lf) : end;
-  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(line_end - from));
-  return cr != nullptr ? static_cast<const char*>(cr) : line_end;
+// A section line from just after its "[": where the name's text ends (at
+// the first "]", else at the line end) and where the line ends (at the next
+// LF or CR, or at `end`). Section lines are short, so one pass byte by byte
+// beats searching for each of the three.
+struct SectionLine {
+  const char* name_end;
+  const char* line_end;
+};
+
+SectionLine ScanSectionLine(const char* from, const char* end) {
+  const char* name_end = nullptr;
+  const char* p = from;
+  for (; p != end && *p != '\n' && *p != '\r'; ++p) {
+    if (*p == ']' && name_end == nullptr) name_end = p;
+  }
+  return {name_end != nullptr ? name_end : p, p};
 }
 
 // Offsets, lengths and entry numbers are kept as `Offset`: 32 bits for files
 // below 4 GiB, which halves the index, and 64 bits beyond (see Build).
 //
 // The index is made in two passes. The first, in the constructor, finds
-// the sections and their names: all a listing needs. The second parses each
-// section's lines into entries and builds its key table, in file order; for
-// large files it runs on a thread of its own, section by section, while the
-// caller lists and looks up what is ready. A look-up of a section waits
-// until its entries are in (AwaitEntries).
+// the sections and their names: all a listing needs. The second goes through
+// the sections in file order, entering each name in the section table and
+// parsing the section's lines into entries and a key table. For large files
+// it runs on a thread of its own and publishes section by section, while the
+// caller lists and looks up what is ready: a look-up waits until the section
+// it reads is in, or, when the hints do not find it, until all are
+// (AwaitSections).
 template <typename Offset>
 class IniIndexOf final : public IniIndex {
  public:
   IniIndexOf(Text file, bool in_background) : file_(file) {
     FindSections();
-    const auto index_entries = [this](const std::atomic<bool>& stop) { IndexEntries(stop); };
+    const auto index_sections = [this](const std::atomic<bool>& stop) { IndexSections(stop); };
     if (in_background) {
-      entry_indexing_.Start(index_entries);
+      indexing_.Start(index_sections);
     } else {
       const std::atomic<bool> never{false};
-      index_entries(never);
+      index_sections(never);
     }
-    IndexSections();
   }
 
   void AppendSectionNames(TStringList& list) const override {
@@ -110,7 +121,6 @@ class IniIndexOf final : public IniIndex {
   void AppendKeyNames(Text name, TStringList& list) const override {
     const Section* section = FindSection(name);
     if (section == nullptr) return;
-    AwaitEntries(*section);
     const Entry* const entries = section->entries;
     std::size_t chars = 0;
     for (Offset i = 0; i < section->entry_count; ++i) chars += entries[i].key.length;
@@ -121,7 +131,6 @@ class IniIndexOf final : public IniIndex {
   std::optional<Text> FindValue(Text section_name, Text key) const override {
     const Section* section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
-    AwaitEntries(*section);
     // Keys are mostly read in file order, so the entry after the last one
     // found is tried first: when its key is the same text, its value is the
     // answer (see IndexKeys for repeated keys).
@@ -150,11 +159,11 @@ class IniIndexOf final : public IniIndex {
   };
   struct Section {
     Span name;
-    // Only the first section of each name is addressed; later ones are
-    // listed but read the first one's keys. Set by IndexSections.
+    // Set by IndexSections before the section is published. Only the first
+    // section of each name is addressed; later ones are listed but read the
+    // first one's keys. Its entries are in file order, followed by its key
+    // table (KeySlots, KeyTags).
     bool first_of_name;
-    // Set by IndexEntries before the section is published: its entries in
-    // file order, then its key table (KeySlots, KeyTags).
     Offset entry_count;
     Entry* entries;
   };
@@ -174,6 +183,9 @@ class IniIndexOf final : public IniIndex {
   // start of its line. Sections are rare among lines, so rather than split
   // every line this looks for "[" and checks what lies before it.
   void FindSections() {
+    // Most sections take more than 64 bytes; the part of this guess that
+    // goes unused costs address space, not memory.
+    sections_.reserve(file_.size() / 64 + 16);
     const char* const first_line = FirstLine();
     const char* const end = file_.data() + file_.size();
     const char* from = first_line;
@@ -187,33 +199,20 @@ class IniIndexOf final : public IniIndex {
         from = bracket + 1;
         continue;
       }
-      const char* const line_end = LineEndFrom(bracket, end);
-      const Text inside(bracket + 1, static_cast<std::size_t>(line_end - bracket - 1));
-      const Text name = TrimBlanks(inside.substr(0, inside.find(']')));
+      const SectionLine line = ScanSectionLine(bracket + 1, end);
+      const Text name = TrimBlanks(Text(bracket + 1, static_cast<std::size_t>(line.name_end - bracket - 1)));
       sections_.push_back({SpanOf(name), false, 0, nullptr});
-      from = line_end;
+      from = line.line_end;
     }
   }
 
-  // The first section of each name goes into the section table.
-  void IndexSections() {
-    section_slots_.assign(SlotCount(sections_.size()), kEmpty);
-    section_tags_.assign(section_slots_.size(), 0);
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-      const ProbeEnd end = SectionSlot(View(sections_[i].name));
-      if (section_slots_[end.slot] == kEmpty) {
-        section_slots_[end.slot] = static_cast<Offset>(i);
-        section_tags_[end.slot] = end.tag;
-        sections_[i].first_of_name = true;
-      }
-    }
-  }
-
-  // Parses every line into the entries of its section, publishing each
-  // section as it is done. Never throws: running out of memory is passed on
-  // to the look-ups that wait.
-  void IndexEntries(const std::atomic<bool>& stop) noexcept {
+  // The second pass: parses every line into the entries of its section,
+  // publishing each section as it is done. Never throws: running out of
+  // memory is passed on to the look-ups that wait.
+  void IndexSections(const std::atomic<bool>& stop) noexcept {
     try {
+      section_slots_.assign(SlotCount(sections_.size()), kEmpty);
+      section_tags_.assign(section_slots_.size(), 0);
       std::vector<Entry> entries;  // of the section being parsed
       std::size_t started = 0;     // sections whose line has been met
       const char* line = FirstLine();
@@ -257,19 +256,27 @@ class IniIndexOf final : public IniIndex {
     return {SpanOf(key), SpanOf(value)};
   }
 
-  // Moves the parsed entries of section `number` into the arena, builds its
-  // key table behind them, and makes it visible to look-ups.
+  // Enters section `number` in the section table, moves its parsed entries
+  // into the arena and builds its key table behind them, then makes it
+  // visible to look-ups.
   void Publish(std::size_t number, std::vector<Entry>& parsed) {
-    if (number >= sections_.size()) {  // see IndexEntries
+    if (number >= sections_.size()) {  // see IndexSections
       parsed.clear();
       return;
     }
+    Section& section = sections_[number];
+    const ProbeEnd end = SectionSlot(View(section.name));
+    if (section_slots_[end.slot] == kEmpty) {
+      section_slots_[end.slot] = static_cast<Offset>(number);
+      section_tags_[end.slot] = end.tag;
+      section.first_of_name = true;
+    }
+
     const std::size_t count = parsed.size();
     const std::size_t slot_count = SlotCount(count);
     Entry* const entries = static_cast<Entry*>(
         arena_.Allocate(count * sizeof(Entry) + slot_count * (sizeof(Offset) + 1)));
     std::uninitialized_copy(parsed.begin(), parsed.end(), entries);
-    Section& section = sections_[number];
     section.entry_count = static_cast<Offset>(count);
     section.entries = entries;
     IndexKeys(section);
@@ -319,13 +326,12 @@ class IniIndexOf final : public IniIndex {
                  [this](Offset i) { return View(sections_[i].name); });
   }
 
-  // Returns once the entries of `section` are in; raises EOutOfMemory when
-  // the indexing ran out of memory instead.
-  void AwaitEntries(const Section& section) const {
-    const auto number = static_cast<std::size_t>(&section - sections_.data());
-    if (number < known_ready_) return;
+  // Returns once the first `count` sections are in; raises EOutOfMemory
+  // when the indexing ran out of memory instead.
+  void AwaitSections(std::size_t count) const {
+    if (count <= known_ready_) return;
     std::size_t ready = ready_.load(std::memory_order_acquire);
-    while (ready == kFailed || ready <= number) {
+    while (ready == kFailed || ready < count) {
       if (ready == kFailed) RaiseOutOfMemory();
       ready_.wait(ready, std::memory_order_acquire);
       ready = ready_.load(std::memory_order_acquire);
@@ -334,15 +340,23 @@ class IniIndexOf final : public IniIndex {
   }
 
   // A run looks up one section many times in a row (once per key), then
-  // the next one, so the last section found and the one after it are tried
-  // before the table. Either answers when its name is the same text and it
-  // is the first section of that name, just as the table would.
+  // the next one, so the last section found is tried first, then the one
+  // after it, then the one after that (a run may pass over a section it does
+  // not read). A section answers when its name is the same text and it is
+  // the first section of that name, just as the table would; only the
+  // table needs every section in.
   const Section* FindSection(Text name) const {
     if (last_section_ != nullptr && name == View(last_section_->name)) return last_section_;
-    const Section* next = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
-    if (next != sections_.data() + sections_.size() && next->first_of_name && name == View(next->name)) {
-      return last_section_ = next;
+    const Section* candidate = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
+    const Section* const sections_end = sections_.data() + sections_.size();
+    for (int tried = 0; tried < 2 && candidate != sections_end; ++tried, ++candidate) {
+      if (name != View(candidate->name)) continue;
+      AwaitSections(static_cast<std::size_t>(candidate - sections_.data()) + 1);
+      if (candidate->first_of_name) return last_section_ = candidate;
+      break;
     }
+    if (sections_.empty()) return nullptr;
+    AwaitSections(sections_.size());
     const Offset section = section_slots_[SectionSlot(name).slot];
     if (section == kEmpty) return nullptr;
     return last_section_ = &sections_[section];
@@ -352,9 +366,11 @@ class IniIndexOf final : public IniIndex {
 
   Text file_;
   std::vector<Section> sections_;  // in file order; the vector never changes after FindSections
+  // The section table, filled by IndexSections: read only once all
+  // sections are in.
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
   std::vector<std::uint8_t> section_tags_;
-  BlockArena arena_;  // the sections' entries and key tables, filled by IndexEntries
+  BlockArena arena_;  // the sections' entries and key tables, filled by IndexSections
   // How many sections have their entries in (they are published in file
   // order), or kFailed.
   std::atomic<std::size_t> ready_{0};
@@ -365,7 +381,7 @@ class IniIndexOf final : public IniIndex {
   mutable const Section* hint_section_ = nullptr;
   mutable Offset hint_entry_ = 0;
   mutable std::size_t known_ready_ = 0;
-  BackgroundJob entry_indexing_;  // last, so that it stops before the rest goes
+  BackgroundJob indexing_;  // last, so that it stops before the rest goes
 };
 
 }  // namespace
