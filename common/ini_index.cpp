@@ -115,7 +115,13 @@ class IniIndexOf final : public IniIndex {
     std::size_t chars = 0;
     for (const Section& section : sections_) chars += section.name.length;
     list.Reserve(sections_.size(), chars);
-    for (const Section& section : sections_) list.Append(View(section.name));
+    // The names lie far apart in the file and mostly out of the cache by
+    // now: each is fetched a few names ahead of its turn.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+      if (i + kAhead < sections_.size()) __builtin_prefetch(file_.data() + sections_[i + kAhead].name.start);
+      list.Append(View(sections_[i].name));
+    }
   }
 
   void AppendKeyNames(Text name, TStringList& list) const override {
