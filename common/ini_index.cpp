@@ -32,16 +32,18 @@ Text Unquote(Text value) {
 }
 
 // Finds line ends (LF, CR LF or a lone CR) with memchr, remembering the next
-// LF and the next CR so that each is searched for once per occurrence.
+// LF and the next CR so that each is searched for once per occurrence. A CR
+// is only looked for up to the next LF: in a file without CRs, searching
+// the rest of the file for one would hold up the first line by a pass over
+// the whole file.
 class LineSplitter {
  public:
-  LineSplitter(const char* begin, const char* end)
-      : end_(end), next_lf_(Find(begin, '\n')), next_cr_(Find(begin, '\r')) {}
+  explicit LineSplitter(const char* end) : end_(end) {}
 
-  // The end of the line that starts at `line`.
+  // The end of the line that starts at `line`; lines are asked for in order.
   const char* LineEnd(const char* line) {
-    if (next_lf_ < line) next_lf_ = Find(line, '\n');
-    if (next_cr_ < line) next_cr_ = Find(line, '\r');
+    if (next_lf_ == nullptr || next_lf_ < line) next_lf_ = Find(line, end_, '\n');
+    if (next_cr_ == nullptr || next_cr_ < line) next_cr_ = Find(line, next_lf_, '\r');  // next_lf_ when none is before it
     return next_lf_ < next_cr_ ? next_lf_ : next_cr_;
   }
 
@@ -53,15 +55,16 @@ class LineSplitter {
   }
 
  private:
-  const char* Find(const char* from, char c) const {
-    if (from == end_) return end_;  // memchr must not see the null of an empty file
-    const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
-    return found != nullptr ? static_cast<const char*>(found) : end_;
+  // The first `c` in [from, to), or `to`.
+  static const char* Find(const char* from, const char* to, char c) {
+    if (from == to) return to;  // memchr must not see the null of an empty file
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(to - from));
+    return found != nullptr ? static_cast<const char*>(found) : to;
   }
 
   const char* end_;
-  const char* next_lf_;
-  const char* next_cr_;
+  const char* next_lf_ = nullptr;  // nothing searched yet
+  const char* next_cr_ = nullptr;
 };
 
 // Files from this size on have their entries indexed in the background:
@@ -223,7 +226,7 @@ class IniIndexOf final : public IniIndex {
       std::size_t started = 0;     // sections whose line has been met
       const char* line = FirstLine();
       const char* const end = file_.data() + file_.size();
-      LineSplitter lines(line, end);
+      LineSplitter lines(end);
       while (line < end) {
         const char* const line_end = lines.LineEnd(line);
         Text text(line, static_cast<std::size_t>(line_end - line));
