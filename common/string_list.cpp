@@ -1,10 +1,5 @@
 #include "common/string_list.h"
 
-void TStringList::Append(Text text) {
-  chars_.append(text);
-  ends_.push_back(chars_.size());
-}
-
 void TStringList::Reserve(std::size_t items, std::size_t chars) {
   ends_.reserve(ends_.size() + items);
   chars_.reserve(chars_.size() + chars);

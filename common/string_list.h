@@ -11,7 +11,10 @@
 
 class TStringList {
  public:
-  void Append(Text text);
+  void Append(Text text) {
+    chars_.append(text);
+    ends_.push_back(chars_.size());
+  }
   void Clear();
   // Makes room for `items` more items of `chars` characters in all, so that
   // a long listing grows its buffers once.
