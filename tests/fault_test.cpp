@@ -170,6 +170,32 @@ TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
             ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
 }
 
+// The input fits, but indexing its keys does not: 16 million one-letter
+// keys take far more memory than their 32 MB of text. The keys are indexed
+// on a second thread while the program goes on; the failure must still end
+// the run in the report, at the first look-up.
+TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+#endif
+  std::string input = "[A]\n";
+  input.reserve(input.size() + (std::size_t{32} << 20));
+  while (input.size() < (std::size_t{32} << 20)) input += "k\n";
+  WriteFile(Input(), input);
+  WriteFile(Output(), "old");
+  RunOptions options;
+  options.address_space_limit = rlim_t{192} << 20;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+  EXPECT_EQ(ReadFile(Output()), "");  // created, no record written
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultTest, testing::Values(kWaretab, kReltab),
                          [](const testing::TestParamInfo<Program>& param_info) {
                            return std::string(param_info.param.module);
