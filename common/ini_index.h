@@ -1,6 +1,8 @@
 // The parsed form of an INI file: every section in file order, every entry
 // of each section, and hash tables on the ASCII-folded names so that no
-// look-up scans a section or the file.
+// look-up scans a section or the file. The sections are found at once; the
+// entries of a large file are indexed on a second thread, section by
+// section, while the caller goes on (see Options).
 //
 // The reading rules:
 //  1. The file is bytes; a UTF-8 byte-order mark at its very start is

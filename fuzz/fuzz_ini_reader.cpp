@@ -1,9 +1,10 @@
-// The INI reader over arbitrary bytes. The index is built in both widths
-// and must agree with the plain reading in ini_reference.cpp and with
-// itself: every section and key listed in file order, every listed key
-// readable, look-ups that ignore ASCII case (and nothing else), and every
-// value a view of the input's own bytes. TIniFile is then run over the same
-// bytes from a file and must answer alike.
+// The INI reader over arbitrary bytes. The index is built in both widths,
+// one in this thread and one in the background, and each must agree with
+// the plain reading in ini_reference.cpp and with the other: every section
+// and key listed in file order, every listed key readable, look-ups that
+// ignore ASCII case (and nothing else), and every value a view of the
+// input's own bytes. TIniFile is then run over the same bytes from a file
+// and must answer alike.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -119,12 +120,12 @@ void CheckIndex(const IniIndex& index, const IniReference& reference, Text file)
   }
 }
 
-// Both index widths must give the very same views.
+// Both indexes must give the very same views.
 void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniReference& reference) {
   for (const auto& section : reference.Sections()) {
     for (const auto& entry : section.entries) {
       Expect(SameView(narrow.FindValue(section.name, entry.key), wide.FindValue(section.name, entry.key)),
-             "the index widths disagree");
+             "the indexes disagree");
     }
   }
 }

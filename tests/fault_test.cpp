@@ -14,6 +14,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 struct Program {
   const char* path;
   bool creates_output_first;  // else it lists the input before the create
@@ -149,13 +161,7 @@ TEST_P(FaultTest, InputThatIsADirectoryIsDenied) {
 }
 
 TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
-#endif
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   {
     const int fd = open(Input().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -175,13 +181,7 @@ TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
 // on a second thread while the program goes on; the failure must still end
 // the run in the report, at the first look-up.
 TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
-#endif
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   std::string input = "[A]\n";
   input.reserve(input.size() + (std::size_t{32} << 20));
   while (input.size() < (std::size_t{32} << 20)) input += "k\n";
