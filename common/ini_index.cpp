@@ -115,26 +115,14 @@ class IniIndexOf final : public IniIndex {
   }
 
   void AppendSectionNames(TStringList& list) const override {
-    std::size_t chars = 0;
-    for (const Section& section : sections_) chars += section.name.length;
-    list.Reserve(sections_.size(), chars);
-    // The names lie far apart in the file and mostly out of the cache by
-    // now: each is fetched a few names ahead of its turn.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-      if (i + kAhead < sections_.size()) __builtin_prefetch(file_.data() + sections_[i + kAhead].name.start);
-      list.Append(View(sections_[i].name));
-    }
+    list.AppendEach(sections_.size(), [this](std::size_t i) { return View(sections_[i].name); });
   }
 
   void AppendKeyNames(Text name, TStringList& list) const override {
     const Section* section = FindSection(name);
     if (section == nullptr) return;
     const Entry* const entries = section->entries;
-    std::size_t chars = 0;
-    for (Offset i = 0; i < section->entry_count; ++i) chars += entries[i].key.length;
-    list.Reserve(section->entry_count, chars);
-    for (Offset i = 0; i < section->entry_count; ++i) list.Append(View(entries[i].key));
+    list.AppendEach(section->entry_count, [this, entries](std::size_t i) { return View(entries[i].key); });
   }
 
   std::optional<Text> FindValue(Text section_name, Text key) const override {

@@ -1,10 +1,5 @@
 #include "common/string_list.h"
 
-void TStringList::Reserve(std::size_t items, std::size_t chars) {
-  ends_.reserve(ends_.size() + items);
-  chars_.reserve(chars_.size() + chars);
-}
-
 void TStringList::Clear() {
   chars_.clear();
   ends_.clear();

@@ -15,10 +15,28 @@ class TStringList {
     chars_.append(text);
     ends_.push_back(chars_.size());
   }
+  // Appends `count` items, item i being `text_of(i)`, for long listings:
+  // the buffers grow once and each item's characters are copied straight
+  // in. `text_of` is asked twice for each item: for its size, then for its
+  // characters, which are fetched into the cache a few items ahead.
+  template <typename TextOf>
+  void AppendEach(std::size_t count, TextOf text_of) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < count; ++i) chars += text_of(i).size();
+    std::size_t end = chars_.size();
+    chars_.resize(end + chars);
+    const std::size_t first = ends_.size();
+    ends_.resize(first + count);
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(text_of(i + kAhead).data());
+      const Text text = text_of(i);
+      text.copy(chars_.data() + end, text.size());
+      end += text.size();
+      ends_[first + i] = end;
+    }
+  }
   void Clear();
-  // Makes room for `items` more items of `chars` characters in all, so that
-  // a long listing grows its buffers once.
-  void Reserve(std::size_t items, std::size_t chars);
 
   std::size_t ItemCount() const { return ends_.size(); }
   // Valid until the list changes.

@@ -18,6 +18,19 @@ TEST(StringListTest, KeepsOrderAndDuplicates) {
   EXPECT_EQ(list.ItemCount(), 0u);
 }
 
+TEST(StringListTest, AppendEachAddsBehindWhatIsThere) {
+  TStringList list;
+  list.Append("first");
+  // More items than are fetched ahead, empty ones among them.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) texts.push_back(i % 3 == 0 ? "" : std::string(static_cast<std::size_t>(i), 'x'));
+  list.AppendEach(texts.size(), [&texts](std::size_t i) { return Text(texts[i]); });
+  list.AppendEach(0, [](std::size_t) { return Text("never asked"); });
+  std::vector<std::string> expected{"first"};
+  expected.insert(expected.end(), texts.begin(), texts.end());
+  EXPECT_EQ(Items(list), expected);
+}
+
 TEST(StringListTest, LocateFindsTheFirstMatchIgnoringAsciiCase) {
   TStringList list;
   for (const char* name : {"A", "default", "DEFAULT", "Default "}) list.Append(name);
