@@ -1,6 +1,7 @@
 #include "common/read_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,11 +31,27 @@ constexpr std::size_t kLargestRead = 0x7ffff000;
 
 }  // namespace
 
+FileContents& FileContents::operator=(FileContents&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) munmap(data_, capacity_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+FileContents::~FileContents() {
+  if (data_ != nullptr) munmap(data_, capacity_);
+}
+
 void FileContents::Reserve(std::size_t capacity) {
-  void* block = std::realloc(data_.get(), capacity);
-  if (block == nullptr) RaiseOutOfMemory();  // the old block stays owned
-  static_cast<void>(data_.release());
-  data_.reset(static_cast<char*>(block));
+  void* const block =
+      data_ == nullptr
+          ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+          : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+  if (block == MAP_FAILED) RaiseOutOfMemory();
+  data_ = static_cast<char*>(block);
   capacity_ = capacity;
 }
 
@@ -63,7 +80,7 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
       contents.Reserve(contents.capacity_ * 2);
     }
     const std::size_t room = std::min(contents.capacity_ - contents.size_, kLargestRead);
-    const ssize_t got = file_system.Read(fd, contents.data_.get() + contents.size_, room);
+    const ssize_t got = file_system.Read(fd, contents.data_ + contents.size_, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       RaiseInOutError(SystemErrorCode(errno));

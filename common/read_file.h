@@ -3,28 +3,34 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/file_system.h"
 #include "common/text.h"
 
-// A malloc'ed byte buffer that can grow in place (realloc may move a large
-// block without copying it).
+// A byte buffer of anonymous pages, mapped and filled in up front: for a
+// large input that costs about half of what faulting the pages in one by one,
+// as a read fills them, does. It grows with mremap, which moves the pages
+// rather than copying them.
 class FileContents {
  public:
-  Text AsText() const { return Text(data_.get(), size_); }
+  FileContents() = default;
+  FileContents(FileContents&& other) noexcept { *this = std::move(other); }
+  FileContents& operator=(FileContents&& other) noexcept;
+  FileContents(const FileContents&) = delete;
+  FileContents& operator=(const FileContents&) = delete;
+  ~FileContents();
+
+  Text AsText() const { return Text(data_, size_); }
 
  private:
   friend std::optional<FileContents> ReadWholeFile(FileSystem&, const char*);
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
-  };
-  // Raises EOutOfMemory when the memory cannot be had.
+  // Raises EOutOfMemory when the memory cannot be had; the old buffer then
+  // stays as it was.
   void Reserve(std::size_t capacity);
 
-  std::unique_ptr<char, Free> data_;
+  char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
