@@ -215,17 +215,18 @@ class IniIndexOf final : public IniIndex {
       const char* line = FirstLine();
       const char* const end = file_.data() + file_.size();
       LineSplitter lines(end);
-      while (line < end) {
+      // Asked to stop (the index is going), it looks up from its work now
+      // and then, so that a long section does not hold up the caller.
+      constexpr std::size_t kLinesBetweenLooks = 4096;
+      for (std::size_t lines_read = 1; line < end; ++lines_read) {
+        if (lines_read % kLinesBetweenLooks == 0 && stop.load(std::memory_order_relaxed)) return;
         const char* const line_end = lines.LineEnd(line);
         Text text(line, static_cast<std::size_t>(line_end - line));
         while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
         if (text.empty() || text.front() == ';') {
           // blank line or comment
         } else if (text.front() == '[') {
-          if (started > 0) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            Publish(started - 1, entries);
-          }
+          if (started > 0) Publish(started - 1, entries);
           ++started;
         } else if (started > 0) {
           entries.push_back(ParseEntry(text));

@@ -50,6 +50,20 @@ TEST_F(ReltabProgramTest, BadVcrAdressStopsTheRunAfterTheEarlierRecords) {
   EXPECT_EQ(Output().size(), 1064u);
 }
 
+// Large inputs have their keys indexed on a second thread; an error in the
+// first section ends the run while that thread is still at work.
+TEST_F(ReltabProgramTest, ErrorWhileALargeInputIsStillBeingIndexed) {
+  std::string input = "[first]\nVcrAdress=bad\n";
+  for (int i = 0; i < 200000; ++i) input += "[s" + std::to_string(i) + "]\nVcrAdress=" + std::to_string(i) + "\n";
+  const RunResult result = Run(input);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(MaskAddress(result.stderr_text),
+            "Anwendungsfehler\n"
+            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
+            "'bad' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(Output(), "");
+}
+
 TEST_F(ReltabProgramTest, MissingVcrAdressQuotesTheEmptyText) {
   const RunResult result = Run("[only]\nbuild=1\n");
   EXPECT_EQ(result.exit_code, 1);
