@@ -54,7 +54,9 @@ TEST_F(ReltabProgramTest, BadVcrAdressStopsTheRunAfterTheEarlierRecords) {
 // first section ends the run while that thread is still at work.
 TEST_F(ReltabProgramTest, ErrorWhileALargeInputIsStillBeingIndexed) {
   std::string input = "[first]\nVcrAdress=bad\n";
-  for (int i = 0; i < 200000; ++i) input += "[s" + std::to_string(i) + "]\nVcrAdress=" + std::to_string(i) + "\n";
+  for (int i = 0; i < 200000; ++i) {
+    input += "[s" + std::to_string(i) + "]\nVcrAdress=" + std::to_string(i) + "\n";
+  }
   const RunResult result = Run(input);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(MaskAddress(result.stderr_text),

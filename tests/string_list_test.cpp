@@ -23,7 +23,9 @@ TEST(StringListTest, AppendEachAddsBehindWhatIsThere) {
   list.Append("first");
   // More items than are fetched ahead, empty ones among them.
   std::vector<std::string> texts;
-  for (int i = 0; i < 40; ++i) texts.push_back(i % 3 == 0 ? "" : std::string(static_cast<std::size_t>(i), 'x'));
+  for (int i = 0; i < 40; ++i) {
+    texts.push_back(i % 3 == 0 ? "" : std::string(static_cast<std::size_t>(i), 'x'));
+  }
   list.AppendEach(texts.size(), [&texts](std::size_t i) { return Text(texts[i]); });
   list.AppendEach(0, [](std::size_t) { return Text("never asked"); });
   std::vector<std::string> expected{"first"};
