@@ -205,8 +205,8 @@ def print_goals(rows):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=5,
-                        help="timed runs of each program and of the floor per size (default 5)")
+    parser.add_argument("--rounds", type=int, default=9,
+                        help="timed runs of each program and of the floor per size (default 9)")
     parser.add_argument("--out", default=os.path.join(BENCH, "out"),
                         help="scratch directory (default bench/out)")
     options = parser.parse_args()
