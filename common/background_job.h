@@ -3,30 +3,33 @@
 // uses, so that it goes first.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
-#include <functional>
+#include <exception>
+#include <thread>
 
 class BackgroundJob {
  public:
-  using Job = std::function<void(const std::atomic<bool>& stop)>;
-
   BackgroundJob() = default;
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
-  ~BackgroundJob();
+  ~BackgroundJob() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (thread_.joinable()) thread_.join();
+  }
 
   // Runs `job(stop)` on a new thread, or here and now when no thread can be
   // started; `stop` turns true when the job should give up early. The job
   // must not throw.
-  void Start(Job job);
+  template <typename Job>
+  void Start(Job job) {
+    try {
+      thread_ = std::thread([this, job] { job(stop_); });
+    } catch (const std::exception&) {  // std::system_error, or no memory for the thread
+      job(stop_);
+    }
+  }
 
  private:
-  static void* Run(void* self);
-
-  Job job_;
   std::atomic<bool> stop_{false};
-  pthread_t thread_{};
-  bool started_ = false;
+  std::thread thread_;
 };
