@@ -128,9 +128,12 @@ def measure(program, tools, inputs, out, rounds):
         if written != {records * record_size}:
             sys.exit(f"bench: {name} wrote {written} bytes, expected {records * record_size}")
         input_bytes = os.path.getsize(source)
+        # Each round's program run and floor run follow each other, so their
+        # ratio is spared the drifts of this machine's speed over the rounds.
+        paired = statistics.median(p["wall"] / f["wall"] for p, f in zip(samples, floor_samples))
         rows.append({"program": name, "records": records, "record_size": record_size,
                      "input": input_bytes, "rss_goal": 2 * input_bytes + 16 * MIB,
-                     **medians(samples), "floor": medians(floor_samples)})
+                     **medians(samples), "floor": medians(floor_samples), "paired": paired})
         print(f"bench: {name} {records} done", file=sys.stderr, flush=True)
     return rows
 
@@ -172,10 +175,10 @@ def print_table(header, lines):
 def print_results(rows):
     print_table(
         ("program", "records", "input MiB", "wall s", "user s", "sys s", "peak RSS MiB",
-         "floor s", "ratio", "ns/record", "RSS goal MiB"),
+         "floor s", "ratio", "paired", "ns/record", "RSS goal MiB"),
         [(r["program"], f"{r['records']:,}", f"{r['input'] / MIB:.1f}", f"{r['wall']:.3f}",
           f"{r['user']:.3f}", f"{r['sys']:.3f}", f"{r['rss'] / MIB:.1f}", f"{r['floor']['wall']:.3f}",
-          f"{r['wall'] / r['floor']['wall']:.2f}", f"{r['wall'] / r['records'] * 1e9:.0f}",
+          f"{r['wall'] / r['floor']['wall']:.2f}", f"{r['paired']:.2f}", f"{r['wall'] / r['records'] * 1e9:.0f}",
           f"{r['rss_goal'] / MIB:.1f} {'ok' if r['rss'] <= r['rss_goal'] else 'MISS'}")
          for r in rows])
     print("\nThe floor alone (one write(2) per record, nothing else):\n")
@@ -194,7 +197,8 @@ def print_goals(rows):
         small, large = mine[0], mine[-1]
         ratio = large["wall"] / large["floor"]["wall"]
         print(f"{name}: wall / floor at {large['records']:,} records = {ratio:.2f} "
-              f"(goal <= {WALL_GOAL}) {'ok' if ratio <= WALL_GOAL else 'MISS'}")
+              f"(goal <= {WALL_GOAL}) {'ok' if ratio <= WALL_GOAL else 'MISS'}; "
+              f"round by round {large['paired']:.2f}")
         growth = (large["wall"] / large["records"]) / (small["wall"] / small["records"])
         print(f"{name}: ns/record at {large['records']:,} / at {small['records']:,} = {growth:.2f} "
               f"(goal <= {LINEAR_GOAL}) {'ok' if growth <= LINEAR_GOAL else 'MISS'}")
