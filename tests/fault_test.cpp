@@ -58,6 +58,17 @@ class FaultTest : public testing::TestWithParam<Program> {
   std::string Input() const { return dir_ / GetParam().input; }
   std::string Output() const { return dir_ / GetParam().output; }
 
+  // A run under an address-space limit of `bytes` ends in the report of
+  // memory running out.
+  void ExpectOutOfMemoryUnder(rlim_t bytes) {
+    RunOptions options;
+    options.address_space_limit = bytes;
+    const RunResult result = Run(options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(MaskAddress(result.stderr_text),
+              ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+  }
+
   // The output of a complete run over the two-record input.
   std::string CompleteOutput() {
     WriteFile(Input(), GetParam().two_records);
@@ -168,12 +179,7 @@ TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
     ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // 1 GiB, sparse
     close(fd);
   }
-  RunOptions options;
-  options.address_space_limit = rlim_t{256} << 20;
-  const RunResult result = Run(options);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(MaskAddress(result.stderr_text),
-            ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+  ExpectOutOfMemoryUnder(rlim_t{256} << 20);
 }
 
 // The input fits, but indexing its keys does not: 16 million one-letter
@@ -187,12 +193,7 @@ TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
   while (input.size() < (std::size_t{32} << 20)) input += "k\n";
   WriteFile(Input(), input);
   WriteFile(Output(), "old");
-  RunOptions options;
-  options.address_space_limit = rlim_t{192} << 20;
-  const RunResult result = Run(options);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(MaskAddress(result.stderr_text),
-            ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+  ExpectOutOfMemoryUnder(rlim_t{192} << 20);
   EXPECT_EQ(ReadFile(Output()), "");  // created, no record written
 }
 

@@ -14,6 +14,9 @@ class ReltabProgramTest : public testing::Test {
     return RunProgram(RELTAB_PATH, dir_.path());
   }
   std::string Output() { return ReadFile(dir_ / "versions.dat"); }
+  static std::string ConvertErrorReport(const std::string& text) {
+    return ExpectedReport("EConvertError", "reltab", "'" + text + "' ist kein gültiger Integerwert");
+  }
 
   TempDir dir_;
 };
@@ -43,10 +46,7 @@ TEST_F(ReltabProgramTest, CompleteRunWritesOneRecordPerSection) {
 TEST_F(ReltabProgramTest, BadVcrAdressStopsTheRunAfterTheEarlierRecords) {
   const RunResult result = Run("[a]\nVcrAdress=1\n[b]\nVcrAdress=12ab\n[c]\nVcrAdress=3\n");
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(MaskAddress(result.stderr_text),
-            "Anwendungsfehler\n"
-            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
-            "'12ab' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(MaskAddress(result.stderr_text), ConvertErrorReport("12ab"));
   EXPECT_EQ(Output().size(), 1064u);
 }
 
@@ -59,20 +59,14 @@ TEST_F(ReltabProgramTest, ErrorWhileALargeInputIsStillBeingIndexed) {
   }
   const RunResult result = Run(input);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(MaskAddress(result.stderr_text),
-            "Anwendungsfehler\n"
-            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
-            "'bad' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(MaskAddress(result.stderr_text), ConvertErrorReport("bad"));
   EXPECT_EQ(Output(), "");
 }
 
 TEST_F(ReltabProgramTest, MissingVcrAdressQuotesTheEmptyText) {
   const RunResult result = Run("[only]\nbuild=1\n");
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(MaskAddress(result.stderr_text),
-            "Anwendungsfehler\n"
-            "Exception EConvertError in Modul reltab bei XXXXXXXX.\n"
-            "'' ist kein gültiger Integerwert.\n");
+  EXPECT_EQ(MaskAddress(result.stderr_text), ConvertErrorReport(""));
   EXPECT_EQ(Output(), "");
 }
 
