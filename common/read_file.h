@@ -10,9 +10,9 @@
 #include "common/text.h"
 
 // A byte buffer of anonymous pages, mapped and filled in up front: for a
-// large input that costs about half of what faulting the pages in one by one,
-// as a read fills them, does. It grows with mremap, which moves the pages
-// rather than copying them.
+// large input that costs less than faulting the pages in one by one as a
+// read fills them. It grows with mremap, which moves the pages rather than
+// copying them.
 class FileContents {
  public:
   FileContents() = default;
