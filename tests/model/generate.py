@@ -293,12 +293,21 @@ def bad_item_value(rng) -> bytes:
                        b"Alpha,\xff\xff"])
 
 
-def waretab_case(rng):
+def no_file_or_unreadable(rng):
+    """Now and then a case has no input file (None) or one that cannot be
+    read (UNREADABLE); otherwise False."""
     r = rng.random()
     if r < 0.02:
         return None
     if r < 0.03:
         return UNREADABLE
+    return False
+
+
+def waretab_case(rng):
+    odd = no_file_or_unreadable(rng)
+    if odd is not False:
+        return odd
     faulty = rng.random() < 0.18
     n = pick(rng, [(3, 0), (30, rng.randint(1, 6)), (64, rng.randint(7, 24)),
                    (3, rng.randint(255, 262))])
@@ -444,11 +453,9 @@ def version_body(rng, vcr_valid=True):
 
 
 def reltab_case(rng):
-    r = rng.random()
-    if r < 0.02:
-        return None
-    if r < 0.03:
-        return UNREADABLE
+    odd = no_file_or_unreadable(rng)
+    if odd is not False:
+        return odd
     faulty = rng.random() < 0.15
     n = pick(rng, [(3, 0), (60, rng.randint(1, 8)), (30, rng.randint(9, 20)),
                    (7, rng.randint(40, 80))])
