@@ -60,17 +60,15 @@ class IniIndexOf final : public IniIndex {
     const Section* section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
     // Keys are mostly read in file order, so the entry after the last one
-    // found is tried first: when its key is the same text, its value is the
+    // found is tried first: when its key is the same name, its value is the
     // answer (see IndexKeys for repeated keys).
-    Offset entry = section == hint_section_ ? hint_entry_ : 0;
-    if (entry >= section->entry_count || View(section->entries[entry].key) != key) {
-      const ProbeEnd end = KeySlot(*section, key);
-      entry = KeySlots(*section)[end.slot];
-      if (entry == kEmpty) return std::nullopt;
+    const Offset entry = section == hint_section_ ? hint_entry_ : 0;
+    if (entry < section->entry_count && SameText(View(section->entries[entry].key), key)) {
+      hint_section_ = section;
+      hint_entry_ = entry + 1;
+      return View(section->entries[entry].value);
     }
-    hint_section_ = section;
-    hint_entry_ = entry + 1;
-    return View(section->entries[entry].value);
+    return FindValueInTable(*section, key);
   }
 
  private:
@@ -96,7 +94,8 @@ class IniIndexOf final : public IniIndex {
     Entry* entries;
   };
 
-  Text View(Span span) const { return file_.substr(span.start, span.length); }
+  // Spans lie inside the file by construction.
+  Text View(Span span) const { return Text(file_.data() + span.start, span.length); }
 
   Span SpanOf(Text part) const {
     return {static_cast<Offset>(part.data() - file_.data()), static_cast<Offset>(part.size())};
@@ -275,11 +274,17 @@ class IniIndexOf final : public IniIndex {
   // the first section of that name, just as the table would; only the
   // table needs every section in.
   const Section* FindSection(Text name) const {
-    if (last_section_ != nullptr && name == View(last_section_->name)) return last_section_;
+    if (last_section_ != nullptr && SameBytes(name, View(last_section_->name))) return last_section_;
+    return FindOtherSection(name);
+  }
+
+  // Kept out of line, like FindValueInTable, so that the common case above
+  // stays small.
+  [[gnu::noinline]] const Section* FindOtherSection(Text name) const {
     const Section* candidate = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
     const Section* const sections_end = sections_.data() + sections_.size();
     for (int tried = 0; tried < 2 && candidate != sections_end; ++tried, ++candidate) {
-      if (name != View(candidate->name)) continue;
+      if (!SameBytes(name, View(candidate->name))) continue;
       AwaitSections(static_cast<std::size_t>(candidate - sections_.data()) + 1);
       if (candidate->first_of_name) return last_section_ = candidate;
       break;
@@ -289,6 +294,15 @@ class IniIndexOf final : public IniIndex {
     const Offset section = section_slots_[SectionSlot(name).slot];
     if (section == kEmpty) return nullptr;
     return last_section_ = &sections_[section];
+  }
+
+  // The key's entry from the section's key table, which also moves the hint.
+  [[gnu::noinline]] std::optional<Text> FindValueInTable(const Section& section, Text key) const {
+    const Offset entry = KeySlots(section)[KeySlot(section, key).slot];
+    if (entry == kEmpty) return std::nullopt;
+    hint_section_ = &section;
+    hint_entry_ = entry + 1;
+    return View(section.entries[entry].value);
   }
 
   static constexpr std::size_t kKeptEntries = 4096;

@@ -42,9 +42,8 @@ std::optional<std::int32_t> ParseDecimal(Text text) {
 }  // namespace
 
 std::optional<std::int32_t> TryParseInteger(Text text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == Text::npos) return std::nullopt;
-  text.remove_prefix(start);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
   if (text.front() == '$' || text.front() == 'x' || text.front() == 'X') {
     return ParseHexDigits(text.substr(1));
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 using Text = std::string_view;
@@ -13,9 +15,46 @@ constexpr char FoldAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+namespace text_detail {
+template <typename Word>
+inline bool SameWordAt(const char* a, const char* b, std::size_t at) {
+  Word x;
+  Word y;
+  std::memcpy(&x, a + at, sizeof x);
+  std::memcpy(&y, b + at, sizeof y);
+  return x == y;
+}
+}  // namespace text_detail
+
+// Equal byte for byte. Names and keys are mostly short, and texts of up to
+// 32 bytes are compared here with a few overlapping word loads, all inside
+// both texts, rather than by a call.
+inline bool SameBytes(Text a, Text b) {
+  using text_detail::SameWordAt;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const x = a.data();
+  const char* const y = b.data();
+  if (n >= 8) {
+    if (n > 32) return std::memcmp(x, y, n) == 0;
+    if (n > 16) {
+      return SameWordAt<std::uint64_t>(x, y, 0) && SameWordAt<std::uint64_t>(x, y, 8) &&
+             SameWordAt<std::uint64_t>(x, y, n - 16) && SameWordAt<std::uint64_t>(x, y, n - 8);
+    }
+    return SameWordAt<std::uint64_t>(x, y, 0) && SameWordAt<std::uint64_t>(x, y, n - 8);
+  }
+  if (n >= 4) return SameWordAt<std::uint32_t>(x, y, 0) && SameWordAt<std::uint32_t>(x, y, n - 4);
+  // Up to three bytes: the first, the middle and the last cover them all.
+  return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
+}
+
+// The byte-by-byte half of SameText, with the letters folded.
+bool SameFoldedText(Text a, Text b);
+
 // Equal when both have the same length and agree byte for byte once the
-// ASCII letters are folded.
-bool SameText(Text a, Text b);
+// ASCII letters are folded. Names mostly come in the same case, so equal
+// bytes are tried first, inline.
+inline bool SameText(Text a, Text b) { return SameBytes(a, b) || SameFoldedText(a, b); }
 
 // `count` characters from the 1-based position `index`. An index below 1
 // counts as 1 with the count unchanged; an empty text, an index beyond the

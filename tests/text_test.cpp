@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/counted_string.h"
 
@@ -36,6 +37,24 @@ TEST(SameTextTest, FoldsOnlyAsciiLetters) {
   EXPECT_FALSE(SameText("[", "{"));             // '[' + 32 is '{': not a letter pair
   EXPECT_FALSE(SameText("\xC4", "\xE4"));       // Latin-1 Ä and ä stay apart
   EXPECT_TRUE(SameText(Text("a\0b", 3), Text("A\0B", 3)));
+}
+
+// The word loads behind SameBytes cover a text in overlapping pieces whose
+// borders move with its length, so every length up to beyond the inline
+// range is checked with a difference at every position.
+TEST(SameBytesTest, FindsADifferenceAtAnyPositionOfAnyLength) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string a(length, 'k');
+    std::string b = a;
+    EXPECT_TRUE(SameBytes(a, b)) << length;
+    EXPECT_FALSE(SameBytes(a, a + 'k')) << length;
+    for (std::size_t i = 0; i < length; ++i) {
+      b[i] = 'K';
+      EXPECT_FALSE(SameBytes(a, b)) << "length " << length << ", position " << i;
+      EXPECT_TRUE(SameText(a, b)) << "length " << length << ", position " << i;
+      b[i] = 'k';
+    }
+  }
 }
 
 TEST(CountedStringTest, StoresLengthAndCharactersOnly) {
