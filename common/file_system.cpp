@@ -1,6 +1,7 @@
 #include "common/file_system.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ class PosixFileSystem final : public FileSystem {
   }
   int Close(int fd) override { return ::close(fd); }
   int FileStatus(int fd, struct stat* status) override { return ::fstat(fd, status); }
+  void* MapFile(int fd, std::size_t size) override {
+    return ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  }
 };
 
 }  // namespace

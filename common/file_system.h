@@ -1,6 +1,6 @@
 // The few system calls the programs make, behind one narrow interface so
 // that tests can substitute failures a real disk rarely produces (an
-// interrupted write, a failing close or read).
+// interrupted write, a failing close or read, a file that cannot be mapped).
 #pragma once
 
 #include <sys/stat.h>
@@ -17,6 +17,9 @@ class FileSystem {
   virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
   virtual int Close(int fd) = 0;
   virtual int FileStatus(int fd, struct stat* status) = 0;
+  // The first `size` bytes of the file mapped private and read-only, its
+  // pages filled in up front: mmap's result, MAP_FAILED and errno on failure.
+  virtual void* MapFile(int fd, std::size_t size) = 0;
 };
 
 // The operating system itself.

@@ -9,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "common/exceptions.h"
+#include "common/mapping_faults.h"
 
 namespace {
 
@@ -33,16 +34,22 @@ constexpr std::size_t kLargestRead = 0x7ffff000;
 
 FileContents& FileContents::operator=(FileContents&& other) noexcept {
   if (this != &other) {
-    if (data_ != nullptr) munmap(data_, capacity_);
+    Release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    file_mapped_ = std::exchange(other.file_mapped_, false);
   }
   return *this;
 }
 
-FileContents::~FileContents() {
-  if (data_ != nullptr) munmap(data_, capacity_);
+FileContents::~FileContents() { Release(); }
+
+void FileContents::Release() {
+  if (data_ == nullptr) return;
+  // Unwatched first: once unmapped, the addresses may go to another mapping.
+  if (file_mapped_) UnwatchMapping(data_);
+  munmap(data_, capacity_);
 }
 
 void FileContents::Reserve(std::size_t capacity) {
@@ -63,14 +70,27 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
   }
   Descriptor descriptor(file_system, fd);
 
-  // A regular file gets a buffer of its size plus one byte, so the read
-  // that finds the end returns 0 without the buffer growing. Anything else
-  // (a pipe, a device), or a file that grows meanwhile, doubles it as needed.
   FileContents contents;
   struct stat status {};
   if (file_system.FileStatus(fd, &status) == 0 && S_ISREG(status.st_mode) &&
       static_cast<std::uintmax_t>(status.st_size) < SIZE_MAX) {
-    contents.Reserve(static_cast<std::size_t>(status.st_size) + 1);
+    const auto size = static_cast<std::size_t>(status.st_size);
+    // Some regular files (those of /proc) claim a size of 0 and cannot be
+    // mapped; they, and any other file the system will not map, are read.
+    if (size > 0) {
+      void* const mapped = file_system.MapFile(fd, size);
+      if (mapped != MAP_FAILED) {
+        contents.data_ = static_cast<char*>(mapped);
+        contents.size_ = contents.capacity_ = size;
+        contents.file_mapped_ = true;
+        WatchMapping(mapped, size);
+        return contents;
+      }
+    }
+    // A buffer of the file's size plus one byte, so that the read that
+    // finds the end returns 0 without the buffer growing. Anything else (a
+    // pipe, a device), or a file that grows meanwhile, doubles it as needed.
+    contents.Reserve(size + 1);
   } else {
     contents.Reserve(kFirstChunk);
   }

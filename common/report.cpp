@@ -78,11 +78,12 @@ std::size_t FormatReport(const Exception& exception, Text module, std::uintptr_t
   return length + 1;
 }
 
-void ReportException(const Exception& exception) {
+std::size_t PrepareReport(const Exception& exception, char* out) {
   static char path[PATH_MAX];
-  static char report[kReportCapacity];
-  const std::size_t length =
-      FormatReport(exception, ModuleName(path), OffsetInModule(exception.Address()), report);
+  return FormatReport(exception, ModuleName(path), OffsetInModule(exception.Address()), out);
+}
+
+void WriteReport(const char* report, std::size_t length) {
   std::size_t written = 0;
   while (written < length) {
     const ssize_t n = write(STDERR_FILENO, report + written, length - written);
@@ -90,6 +91,11 @@ void ReportException(const Exception& exception) {
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
+}
+
+void ReportException(const Exception& exception) {
+  static char report[kReportCapacity];
+  WriteReport(report, PrepareReport(exception, report));
 }
 
 int RunReported(void (*conversion)()) {

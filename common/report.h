@@ -29,6 +29,14 @@ inline constexpr std::size_t kReportCapacity = 17 + kReportTextLimit + 1;
 std::size_t FormatReport(const Exception& exception, Text module, std::uintptr_t offset,
                          char* out);
 
+// Formats the report of `exception` for the running program into `out`
+// (kReportCapacity bytes) and returns its length. Allocates nothing.
+std::size_t PrepareReport(const Exception& exception, char* out);
+
+// Writes `length` bytes of a prepared report to standard error. Safe in a
+// signal handler.
+void WriteReport(const char* report, std::size_t length);
+
 // Writes the report of `exception` to standard error. Allocates nothing.
 void ReportException(const Exception& exception);
 

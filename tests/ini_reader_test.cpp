@@ -144,7 +144,7 @@ TEST(IniFileTest, MissingFileReadsAsNoSections) {
 
 TEST(IniFileTest, ReadsTheFileOnceAtTheFirstOperation) {
   TempDir dir;
-  ScriptedFileSystem file_system;
+  ScriptedFileSystem file_system;  // reads rather than maps: a copy keeps the first version
   TIniFile ini(dir / "a.ini", file_system);
   EXPECT_EQ(file_system.opens, 0);  // creating the reader touches nothing
   WriteFile(dir / "a.ini", "[S]\nk=first\n");

@@ -2,6 +2,8 @@
 // a test scripts for it: failures a real disk rarely produces on demand.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <functional>
 
@@ -33,6 +35,12 @@ class ScriptedFileSystem final : public FileSystem {
   int FileStatus(int fd, struct stat* status) override {
     return RealFileSystem().FileStatus(fd, status);
   }
+  // Unless a test asks for mapping, files are read, so that the scripted
+  // read failures apply.
+  void* MapFile(int fd, std::size_t size) override {
+    if (!map_files) return Fail(ENODEV), MAP_FAILED;
+    return RealFileSystem().MapFile(fd, size);
+  }
 
   int open_error = 0;
   int read_error = 0;
@@ -41,6 +49,7 @@ class ScriptedFileSystem final : public FileSystem {
   int interrupted_reads = 0;
   int interrupted_writes = 0;
   bool short_write = false;  // the system takes half of each write
+  bool map_files = false;
 
   int opens = 0;
   int write_calls = 0;
