@@ -12,6 +12,7 @@
 
 #include "common/file_system.h"
 #include "common/ini_index.h"
+#include "common/parse_integer.h"
 #include "common/read_file.h"
 #include "common/string_list.h"
 #include "common/text.h"
@@ -24,17 +25,27 @@ class TIniFile {
   void ListSectionNames(TStringList& list);
   // Empties `list`, then appends the key names of `section` in file order.
   void ListKeyNames(Text section, TStringList& list);
+  // The reads are inline: a run makes one for every key it converts.
+
   // The value of `key` in `section`, or `fallback` when there is none. The
   // text stays valid as long as the reader.
-  Text ReadText(Text section, Text key, Text fallback);
+  Text ReadText(Text section, Text key, Text fallback) {
+    return Index().FindValue(section, key).value_or(fallback);
+  }
   // The value as an integer text, or `fallback` when the key is missing or
   // its value is not an integer text. Never raises for the value.
-  std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback);
+  std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback) {
+    return ParseIntegerOr(ReadText(section, key, Text()), fallback);
+  }
   // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
-  bool ReadFlag(Text section, Text key, bool fallback);
+  bool ReadFlag(Text section, Text key, bool fallback) {
+    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
+  }
 
  private:
-  const IniIndex& Index();
+  const IniIndex& Index() { return index_ != nullptr ? *index_ : ReadAndIndex(); }
+  // Reads the file and indexes it: the first operation's work.
+  const IniIndex& ReadAndIndex();
 
   std::string file_name_;
   FileSystem& file_system_;

@@ -46,6 +46,11 @@ class IniIndexOf final : public IniIndex {
   }
 
   void AppendSectionNames(TStringList& list) const override {
+    if (first_listing_ && list.ItemCount() == 0) {
+      list = std::move(*first_listing_);
+      first_listing_.reset();
+      return;
+    }
     list.AppendEach(sections_.size(), [this](std::size_t i) { return View(sections_[i].name); });
   }
 
@@ -57,18 +62,19 @@ class IniIndexOf final : public IniIndex {
   }
 
   std::optional<Text> FindValue(Text section_name, Text key) const override {
-    const Section* section = FindSection(section_name);
-    if (section == nullptr) return std::nullopt;
-    // Keys are mostly read in file order, so the entry after the last one
-    // found is tried first: when its key is the same name, its value is the
-    // answer (see IndexKeys for repeated keys).
-    const Offset entry = section == hint_section_ ? hint_entry_ : 0;
-    if (entry < section->entry_count && SameText(View(section->entries[entry].key), key)) {
-      hint_section_ = section;
-      hint_entry_ = entry + 1;
-      return View(section->entries[entry].value);
+    // The common case, kept free of calls: the section of the last look-up
+    // again, and in it the entry after the last one found, its key in the
+    // same case. Anything else goes the long way.
+    const Section* const section = last_section_;
+    if (section != nullptr && next_entry_ < section->entry_count &&
+        SameBytes(section_name, View(section->name))) {
+      const Entry& entry = section->entries[next_entry_];
+      if (SameBytes(View(entry.key), key)) {
+        ++next_entry_;
+        return View(entry.value);
+      }
     }
-    return FindValueInTable(*section, key);
+    return FindValueTheLongWay(section_name, key);
   }
 
  private:
@@ -109,10 +115,18 @@ class IniIndexOf final : public IniIndex {
   // A "[" starts a section when nothing but blanks lies between it and the
   // start of its line. Sections are rare among lines, so rather than split
   // every line this looks for "[" and checks what lies before it.
+  //
+  // A run lists the sections first, so their names are also copied into a
+  // listing here, while each is in the cache: the first listing asked for
+  // into an empty list takes it over instead of visiting every name in
+  // the file again.
   void FindSections() {
-    // Most sections take more than 64 bytes; the part of this guess that
-    // goes unused costs address space, not memory.
+    // Most sections take more than 64 bytes and names less than 1 byte in 8;
+    // the part of these guesses that goes unused costs address space, not
+    // memory.
     sections_.reserve(file_.size() / 64 + 16);
+    first_listing_.emplace();
+    first_listing_->Reserve(file_.size() / 64 + 16, file_.size() / 8);
     const char* const first_line = FirstLine();
     const char* const end = file_.data() + file_.size();
     const char* from = first_line;
@@ -129,6 +143,7 @@ class IniIndexOf final : public IniIndex {
       const SectionLine line = ScanSectionLine(bracket + 1, end);
       const Text name = TrimBlanks(Text(bracket + 1, static_cast<std::size_t>(line.name_end - bracket - 1)));
       sections_.push_back({SpanOf(name), false, 0, nullptr});
+      first_listing_->Append(name);
       from = line.line_end;
     }
   }
@@ -275,40 +290,52 @@ class IniIndexOf final : public IniIndex {
   // table needs every section in.
   const Section* FindSection(Text name) const {
     if (last_section_ != nullptr && SameBytes(name, View(last_section_->name))) return last_section_;
-    return FindOtherSection(name);
-  }
-
-  // Kept out of line, like FindValueInTable, so that the common case above
-  // stays small.
-  [[gnu::noinline]] const Section* FindOtherSection(Text name) const {
     const Section* candidate = last_section_ == nullptr ? sections_.data() : last_section_ + 1;
     const Section* const sections_end = sections_.data() + sections_.size();
     for (int tried = 0; tried < 2 && candidate != sections_end; ++tried, ++candidate) {
       if (!SameBytes(name, View(candidate->name))) continue;
       AwaitSections(static_cast<std::size_t>(candidate - sections_.data()) + 1);
-      if (candidate->first_of_name) return last_section_ = candidate;
+      if (candidate->first_of_name) return Enter(candidate);
       break;
     }
     if (sections_.empty()) return nullptr;
     AwaitSections(sections_.size());
     const Offset section = section_slots_[SectionSlot(name).slot];
     if (section == kEmpty) return nullptr;
-    return last_section_ = &sections_[section];
+    return Enter(&sections_[section]);
   }
 
-  // The key's entry from the section's key table, which also moves the hint.
-  [[gnu::noinline]] std::optional<Text> FindValueInTable(const Section& section, Text key) const {
-    const Offset entry = KeySlots(section)[KeySlot(section, key).slot];
-    if (entry == kEmpty) return std::nullopt;
-    hint_section_ = &section;
-    hint_entry_ = entry + 1;
-    return View(section.entries[entry].value);
+  // Makes `section` the last one found, its hint at its first entry.
+  const Section* Enter(const Section* section) const {
+    if (section != last_section_) {
+      last_section_ = section;
+      next_entry_ = 0;
+    }
+    return section;
+  }
+
+  // Kept out of line, so that FindValue's common case stays small.
+  [[gnu::noinline]] std::optional<Text> FindValueTheLongWay(Text section_name, Text key) const {
+    const Section* const section = FindSection(section_name);
+    if (section == nullptr) return std::nullopt;
+    // Keys are mostly read in file order, so the entry after the last one
+    // found is tried first, now with case ignored as the key table does.
+    // Whichever entry of a repeated key answers, the value is the same (see
+    // IndexKeys).
+    Offset entry = next_entry_;
+    if (entry >= section->entry_count || !SameText(View(section->entries[entry].key), key)) {
+      entry = KeySlots(*section)[KeySlot(*section, key).slot];
+      if (entry == kEmpty) return std::nullopt;
+    }
+    next_entry_ = entry + 1;
+    return View(section->entries[entry].value);
   }
 
   static constexpr std::size_t kKeptEntries = 4096;
 
   Text file_;
   std::vector<Section> sections_;  // in file order; the vector never changes after FindSections
+  mutable std::optional<TStringList> first_listing_;  // until taken over
   // The section table, filled by IndexSections: read only once all
   // sections are in.
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
@@ -321,8 +348,7 @@ class IniIndexOf final : public IniIndex {
   // look-up hints (FindSection, FindValue), and how many sections it has
   // seen ready.
   mutable const Section* last_section_ = nullptr;
-  mutable const Section* hint_section_ = nullptr;
-  mutable Offset hint_entry_ = 0;
+  mutable Offset next_entry_ = 0;  // in last_section_
   mutable std::size_t known_ready_ = 0;
   BackgroundJob indexing_;  // last, so that it stops before the rest goes
 };

@@ -8,14 +8,16 @@ namespace {
 
 std::optional<std::int32_t> ParseHexDigits(Text digits) {
   if (digits.empty()) return std::nullopt;
+  // Leading zeros are free. More than eight characters after them are
+  // either a ninth significant digit or something that is no digit: both
+  // fail, so the rest needs no count.
+  std::size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') ++first;
+  if (digits.size() - first > 8) return std::nullopt;
   std::uint32_t value = 0;
-  int significant = 0;
-  for (const char c : digits) {
-    const int digit = HexDigitValue(c);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    const int digit = HexDigitValue(digits[i]);
     if (digit < 0) return std::nullopt;
-    if (significant > 0 || digit != 0) {
-      if (++significant > 8) return std::nullopt;
-    }
     value = (value << 4) | static_cast<std::uint32_t>(digit);
   }
   return static_cast<std::int32_t>(value);  // the 32 bits as two's complement

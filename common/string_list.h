@@ -37,6 +37,12 @@ class TStringList {
     }
   }
   void Clear();
+  // Makes room for `items` more items of `chars` characters in all, so that
+  // a listing of known size grows its buffers once.
+  void Reserve(std::size_t items, std::size_t chars) {
+    ends_.reserve(ends_.size() + items);
+    chars_.reserve(chars_.size() + chars);
+  }
 
   std::size_t ItemCount() const { return ends_.size(); }
   // Valid until the list changes.

@@ -26,9 +26,10 @@ inline bool SameWordAt(const char* a, const char* b, std::size_t at) {
 }
 }  // namespace text_detail
 
-// Equal byte for byte. Names and keys are mostly short, and texts of up to
-// 32 bytes are compared here with a few overlapping word loads, all inside
-// both texts, rather than by a call.
+// Equal byte for byte, compared a word at a time with the last word of
+// each text overlapping the one before it, so that no load reaches beyond
+// either text. Inline and free of calls, since names and keys are mostly
+// short and compared in the readers' hottest paths.
 inline bool SameBytes(Text a, Text b) {
   using text_detail::SameWordAt;
   const std::size_t n = a.size();
@@ -36,12 +37,10 @@ inline bool SameBytes(Text a, Text b) {
   const char* const x = a.data();
   const char* const y = b.data();
   if (n >= 8) {
-    if (n > 32) return std::memcmp(x, y, n) == 0;
-    if (n > 16) {
-      return SameWordAt<std::uint64_t>(x, y, 0) && SameWordAt<std::uint64_t>(x, y, 8) &&
-             SameWordAt<std::uint64_t>(x, y, n - 16) && SameWordAt<std::uint64_t>(x, y, n - 8);
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (!SameWordAt<std::uint64_t>(x, y, i)) return false;
     }
-    return SameWordAt<std::uint64_t>(x, y, 0) && SameWordAt<std::uint64_t>(x, y, n - 8);
+    return SameWordAt<std::uint64_t>(x, y, n - 8);
   }
   if (n >= 4) return SameWordAt<std::uint32_t>(x, y, 0) && SameWordAt<std::uint32_t>(x, y, n - 4);
   // Up to three bytes: the first, the middle and the last cover them all.

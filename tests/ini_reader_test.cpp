@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -91,6 +93,29 @@ TEST_P(ReaderRules, LooksUpIgnoringAsciiCaseOnly) {
   EXPECT_EQ(index->FindValue("Sect", "Key "), std::nullopt);
   EXPECT_EQ(index->FindValue("none", "Key"), std::nullopt);
   EXPECT_EQ(index->FindValue("\xC4", "Key"), std::nullopt);
+}
+
+// The first listing into an empty list takes over the one made while the
+// sections were found; any other listing copies the names from the file.
+// All must agree.
+TEST_P(ReaderRules, ListsTheSectionsAlikeEveryTime) {
+  const auto index = Index("[A]\n[ b ]\nk=v\n[A]\n[]\n");
+  const std::vector<std::string> names = {"A", "b", "A", ""};
+  const auto items = [](const TStringList& list) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < list.ItemCount(); ++i) texts.emplace_back(list.Item(i));
+    return texts;
+  };
+  TStringList first;
+  index->AppendSectionNames(first);
+  EXPECT_EQ(items(first), names);
+  TStringList appended;
+  appended.Append("stale");
+  index->AppendSectionNames(appended);
+  EXPECT_EQ(items(appended), std::vector<std::string>({"stale", "A", "b", "A", ""}));
+  TStringList again;
+  index->AppendSectionNames(again);
+  EXPECT_EQ(items(again), names);
 }
 
 TEST_P(ReaderRules, HasNoSizeLimits) {

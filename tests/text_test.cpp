@@ -40,8 +40,8 @@ TEST(SameTextTest, FoldsOnlyAsciiLetters) {
 }
 
 // The word loads behind SameBytes cover a text in overlapping pieces whose
-// borders move with its length, so every length up to beyond the inline
-// range is checked with a difference at every position.
+// borders move with its length, so every length up to a few words is
+// checked with a difference at every position.
 TEST(SameBytesTest, FindsADifferenceAtAnyPositionOfAnyLength) {
   for (std::size_t length = 0; length <= 40; ++length) {
     const std::string a(length, 'k');
