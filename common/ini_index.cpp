@@ -140,11 +140,13 @@ class IniIndexOf final : public IniIndex {
         from = bracket + 1;
         continue;
       }
-      const SectionLine line = ScanSectionLine(bracket + 1, end);
-      const Text name = TrimBlanks(Text(bracket + 1, static_cast<std::size_t>(line.name_end - bracket - 1)));
+      const char* const name_end = SectionNameEnd(bracket + 1, end);
+      const Text name = TrimBlanks(Text(bracket + 1, static_cast<std::size_t>(name_end - bracket - 1)));
       sections_.push_back({SpanOf(name), false, 0, nullptr});
       first_listing_->Append(name);
-      from = line.line_end;
+      // The search goes on right after the name: any "[" further on this
+      // line has the name's "[" before it and starts no section.
+      from = name_end;
     }
   }
 

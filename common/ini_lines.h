@@ -2,7 +2,9 @@
 // blanks, quotes, line ends, and the line of a section.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "common/text.h"
@@ -60,20 +62,25 @@ class LineSplitter {
   const char* next_cr_ = nullptr;
 };
 
-// A section line from just after its "[": where the name's text ends (at
-// the first "]", else at the line end) and where the line ends (at the next
-// LF or CR, or at `end`). Section lines are short, so one pass byte by byte
-// beats searching for each of the three.
-struct SectionLine {
-  const char* name_end;
-  const char* line_end;
-};
-
-inline SectionLine ScanSectionLine(const char* from, const char* end) {
-  const char* name_end = nullptr;
-  const char* p = from;
-  for (; p != end && *p != '\n' && *p != '\r'; ++p) {
-    if (*p == ']' && name_end == nullptr) name_end = p;
+// Where a section's name ends, searched from just after its "[": at the
+// first "]", LF or CR, or at `end`. Eight bytes at a time: a byte-by-byte
+// loop over the names was the larger part of finding the sections.
+inline const char* SectionNameEnd(const char* p, const char* end) {
+  static_assert(std::endian::native == std::endian::little, "the first match is the lowest byte");
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  // Sets the high bit of each byte of `x` that is 0. A byte above a 0 may
+  // be marked as well, never one below: the lowest mark is always right.
+  const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t found = zero_bytes(word ^ (kOnes * ']')) | zero_bytes(word ^ (kOnes * '\n')) |
+                                zero_bytes(word ^ (kOnes * '\r'));
+    if (found != 0) return p + std::countr_zero(found) / 8;
   }
-  return {name_end != nullptr ? name_end : p, p};
+  for (; p != end; ++p) {
+    if (*p == ']' || *p == '\n' || *p == '\r') return p;
+  }
+  return end;
 }
