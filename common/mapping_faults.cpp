@@ -37,13 +37,16 @@ bool IsWatched(std::uintptr_t address) {
 }
 
 void OnBusError(int, siginfo_t* info, void*) {
-  if (IsWatched(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
+  // Only a fault (a positive code) has an address.
+  if (info->si_code > 0 && IsWatched(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
     WriteReport(report, report_length);
     _exit(1);
   }
-  // Not a watched mapping's: back to the action from before, which takes
-  // the fault when the access is retried on return.
+  // Not a watched mapping's: back to the action from before, which takes a
+  // fault when the access is retried on return, and a signal sent by a
+  // process when it is sent again.
   sigaction(SIGBUS, &previous_action, nullptr);
+  if (info->si_code <= 0) raise(SIGBUS);
 }
 
 // The report shows `reader`, the code that mapped the file.

@@ -57,28 +57,38 @@ TEST(ReadWholeFileTest, AnInputCutShortWhileMappedEndsInTheReport) {
       "^Anwendungsfehler\nException EInOutError in Modul [^ ]+ bei [0-9A-F]{8}\\.\nE/A-Fehler 1117\\.\n$");
 }
 
-// The handler claims only the input's own pages: a bus error in any other
-// mapping takes the action it had: the signal, or AddressSanitizer's report
-// (which exits or aborts, as its options say) when built with it.
+// The handler claims only faults in the input's own pages: a bus error in
+// any other mapping, or one sent by a process, takes the action it had: the
+// signal, or AddressSanitizer's report (which exits or aborts, as its
+// options say) when built with it.
 TEST(ReadWholeFileTest, OtherBusErrorsKeepTheirAction) {
   TempDir dir;
   WriteFile(dir / "in", "[S]\n");
   WriteFile(dir / "other", std::string(kPage, 'o'));
+  const std::string input = dir / "in";
   const std::string other = dir / "other";
   const auto ended = [](int status) {
     if (kUnderAddressSanitizer) return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     return testing::KilledBySignal(SIGBUS)(status);
   };
+  const char* const report = kUnderAddressSanitizer ? "AddressSanitizer" : "^$";
   EXPECT_EXIT(
       {
-        const auto input = ReadWholeFile(RealFileSystem(), (dir / "in").c_str());
+        const auto contents = ReadWholeFile(RealFileSystem(), input.c_str());
         const int fd = open(other.c_str(), O_RDWR);
         void* const mapped = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd, 0);
         if (mapped == MAP_FAILED || ftruncate(fd, 0) != 0) _exit(2);
         (void)*static_cast<const volatile char*>(mapped);
         _exit(0);
       },
-      ended, kUnderAddressSanitizer ? "AddressSanitizer" : "^$");
+      ended, report);
+  EXPECT_EXIT(
+      {
+        const auto contents = ReadWholeFile(RealFileSystem(), input.c_str());
+        kill(getpid(), SIGBUS);
+        _exit(0);
+      },
+      ended, report);
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ class ScriptedFileSystem final : public FileSystem {
   // Unless a test asks for mapping, files are read, so that the scripted
   // read failures apply.
   void* MapFile(int fd, std::size_t size) override {
-    if (!map_files) return Fail(ENODEV), MAP_FAILED;
+    if (!map_files) {
+      errno = ENODEV;
+      return MAP_FAILED;
+    }
     return RealFileSystem().MapFile(fd, size);
   }
 
