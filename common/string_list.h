@@ -38,7 +38,7 @@ class TStringList {
   }
   void Clear();
   // Makes room for `items` more items of `chars` characters in all, so that
-  // a listing of known size grows its buffers once.
+  // a listing of about that size grows its buffers once at most.
   void Reserve(std::size_t items, std::size_t chars) {
     ends_.reserve(ends_.size() + items);
     chars_.reserve(chars_.size() + chars);
