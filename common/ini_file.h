@@ -30,12 +30,23 @@ class TIniFile {
   // The value of `key` in `section`, or `fallback` when there is none. The
   // text stays valid as long as the reader.
   Text ReadText(Text section, Text key, Text fallback) {
-    return Index().FindValue(section, key).value_or(fallback);
+    const std::optional<IniValue> value = Index().Find(section, key);
+    return value ? value->text : fallback;
+  }
+  // ParseInteger of ReadText: raises EConvertError when the text, or the
+  // fallback for a missing key, is not an integer text.
+  std::int32_t ReadInteger(Text section, Text key, Text fallback) {
+    const std::optional<IniValue> value = Index().Find(section, key);
+    if (value && value->number != kNumberUnknown) return value->number;
+    return ParseInteger(value ? value->text : fallback);
   }
   // The value as an integer text, or `fallback` when the key is missing or
   // its value is not an integer text. Never raises for the value.
   std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback) {
-    return ParseIntegerOr(ReadText(section, key, Text()), fallback);
+    const std::optional<IniValue> value = Index().Find(section, key);
+    if (!value) return fallback;
+    if (value->number != kNumberUnknown) return value->number;
+    return ParseIntegerOr(value->text, fallback);
   }
   // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
   bool ReadFlag(Text section, Text key, bool fallback) {

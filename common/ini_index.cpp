@@ -13,12 +13,19 @@
 #include "common/exceptions.h"
 #include "common/ini_lines.h"
 #include "common/name_table.h"
+#include "common/parse_integer.h"
 
 namespace {
 
 // Files from this size on have their entries indexed in the background:
 // below it, starting a thread costs about as much as it saves.
 constexpr std::size_t kBackgroundFrom = std::size_t{1} << 20;
+
+// Values up to this length are read as integer texts while indexing, so
+// that the caller's reads of numbers find them done: the longest integer
+// texts without leading spaces or zeros, "-2147483648" and "+2147483647".
+// Longer ones are rare and read when asked for.
+constexpr std::size_t kLongestPlainInteger = 11;
 
 // Offsets, lengths and entry numbers are kept as `Offset`: 32 bits for files
 // below 4 GiB, which halves the index, and 64 bits beyond (see Build).
@@ -61,7 +68,7 @@ class IniIndexOf final : public IniIndex {
     list.AppendEach(section->entry_count, [this, entries](std::size_t i) { return View(entries[i].key); });
   }
 
-  std::optional<Text> FindValue(Text section_name, Text key) const override {
+  std::optional<IniValue> Find(Text section_name, Text key) const override {
     // The common case, kept free of calls: the section of the last look-up
     // again, and in it the entry after the last one found, its key in the
     // same case. Anything else goes the long way.
@@ -71,7 +78,7 @@ class IniIndexOf final : public IniIndex {
       const Entry& entry = section->entries[next_entry_];
       if (SameBytes(View(entry.key), key)) {
         ++next_entry_;
-        return View(entry.value);
+        return ValueOf(entry);
       }
     }
     return FindValueTheLongWay(section_name, key);
@@ -88,6 +95,7 @@ class IniIndexOf final : public IniIndex {
   struct Entry {
     Span key;
     Span value;
+    std::int32_t number;  // as IniValue's
   };
   struct Section {
     Span name;
@@ -102,6 +110,7 @@ class IniIndexOf final : public IniIndex {
 
   // Spans lie inside the file by construction.
   Text View(Span span) const { return Text(file_.data() + span.start, span.length); }
+  IniValue ValueOf(const Entry& entry) const { return {View(entry.value), entry.number}; }
 
   Span SpanOf(Text part) const {
     return {static_cast<Offset>(part.data() - file_.data()), static_cast<Offset>(part.size())};
@@ -198,7 +207,9 @@ class IniIndexOf final : public IniIndex {
     const Text key = TrimBlanks(line.substr(0, equals));
     const Text value =
         equals == Text::npos ? line.substr(line.size()) : Unquote(TrimBlanks(line.substr(equals + 1)));
-    return {SpanOf(key), SpanOf(value)};
+    std::int32_t number = kNumberUnknown;
+    if (value.size() <= kLongestPlainInteger) number = TryParseInteger(value).value_or(kNumberUnknown);
+    return {SpanOf(key), SpanOf(value), number};
   }
 
   // Enters section `number` in the section table, moves its parsed entries
@@ -218,9 +229,7 @@ class IniIndexOf final : public IniIndex {
     }
 
     const std::size_t count = parsed.size();
-    const std::size_t slot_count = SlotCount(count);
-    Entry* const entries = static_cast<Entry*>(
-        arena_.Allocate(count * sizeof(Entry) + slot_count * (sizeof(Offset) + 1)));
+    Entry* const entries = static_cast<Entry*>(arena_.Allocate(count * sizeof(Entry) + KeyTableSize(count)));
     std::uninitialized_copy(parsed.begin(), parsed.end(), entries);
     section.entry_count = static_cast<Offset>(count);
     section.entries = entries;
@@ -233,37 +242,74 @@ class IniIndexOf final : public IniIndex {
     ready_.notify_all();
   }
 
+  // The key table of a section lies right behind its entries: its slots,
+  // each an entry number or empty (the slot type's largest value), then a
+  // tag for each slot. A section of at most 255 entries, as nearly every one
+  // is, has slots of one byte (entry numbers up to 254, and 255 for empty);
+  // the others have Offsets.
+  using SmallSlot = std::uint8_t;
+  static_assert(sizeof(Entry) % alignof(Offset) == 0, "the slots behind the entries are aligned");
+
+  static bool HasSmallSlots(std::size_t entry_count) {
+    return entry_count <= std::numeric_limits<SmallSlot>::max();
+  }
+  static std::size_t KeyTableSize(std::size_t entry_count) {
+    const std::size_t slot_size = HasSmallSlots(entry_count) ? sizeof(SmallSlot) : sizeof(Offset);
+    return SlotCount(entry_count) * (slot_size + 1);
+  }
+  template <typename Slot>
+  static Slot* KeySlots(const Section& section) {
+    return static_cast<Slot*>(static_cast<void*>(section.entries + section.entry_count));
+  }
+  template <typename Slot>
+  static std::uint8_t* KeyTags(const Section& section) {
+    return static_cast<std::uint8_t*>(static_cast<void*>(KeySlots<Slot>(section) + SlotCount(section.entry_count)));
+  }
+  template <typename Slot>
+  ProbeEnd KeySlot(const Section& section, Text key) const {
+    return Probe(KeySlots<Slot>(section), KeyTags<Slot>(section), SlotCount(section.entry_count), key,
+                 [&section, this](Slot i) { return View(section.entries[i].key); });
+  }
+
   // The first occurrence of each key goes into the section's key table. A
   // later occurrence takes the first one's value, so that whichever of them
   // a look-up lands on gives the same answer.
   void IndexKeys(const Section& section) {
-    Offset* const slots = KeySlots(section);
-    std::uint8_t* const tags = KeyTags(section);
-    std::uninitialized_fill_n(slots, SlotCount(section.entry_count), kEmpty);
+    if (HasSmallSlots(section.entry_count)) {
+      IndexKeysWith<SmallSlot>(section);
+    } else {
+      IndexKeysWith<Offset>(section);
+    }
+  }
+  template <typename Slot>
+  void IndexKeysWith(const Section& section) {
+    constexpr Slot kNone = std::numeric_limits<Slot>::max();
+    Slot* const slots = KeySlots<Slot>(section);
+    std::uint8_t* const tags = KeyTags<Slot>(section);
+    std::uninitialized_fill_n(slots, SlotCount(section.entry_count), kNone);
     Entry* const entries = section.entries;
     for (Offset i = 0; i < section.entry_count; ++i) {
-      const ProbeEnd end = KeySlot(section, View(entries[i].key));
-      if (slots[end.slot] == kEmpty) {
-        slots[end.slot] = i;
+      const ProbeEnd end = KeySlot<Slot>(section, View(entries[i].key));
+      if (slots[end.slot] == kNone) {
+        slots[end.slot] = static_cast<Slot>(i);
         tags[end.slot] = end.tag;
       } else {
-        entries[i].value = entries[slots[end.slot]].value;
+        const Entry& first = entries[slots[end.slot]];
+        entries[i].value = first.value;
+        entries[i].number = first.number;
       }
     }
   }
 
-  // The key table of a section lies right behind its entries: its slots
-  // (entry numbers, or kEmpty), then a tag for each slot.
-  static Offset* KeySlots(const Section& section) {
-    return static_cast<Offset*>(static_cast<void*>(section.entries + section.entry_count));
+  // The number of the first entry of `key` in `section`, or kEmpty.
+  Offset FindKey(const Section& section, Text key) const {
+    return HasSmallSlots(section.entry_count) ? FindKeyWith<SmallSlot>(section, key)
+                                              : FindKeyWith<Offset>(section, key);
   }
-  static std::uint8_t* KeyTags(const Section& section) {
-    return static_cast<std::uint8_t*>(static_cast<void*>(KeySlots(section) + SlotCount(section.entry_count)));
-  }
-
-  ProbeEnd KeySlot(const Section& section, Text key) const {
-    return Probe(KeySlots(section), KeyTags(section), SlotCount(section.entry_count), key,
-                 [&section, this](Offset i) { return View(section.entries[i].key); });
+  template <typename Slot>
+  Offset FindKeyWith(const Section& section, Text key) const {
+    const Slot entry = KeySlots<Slot>(section)[KeySlot<Slot>(section, key).slot];
+    return entry == std::numeric_limits<Slot>::max() ? kEmpty : static_cast<Offset>(entry);
   }
 
   ProbeEnd SectionSlot(Text name) const {
@@ -316,8 +362,8 @@ class IniIndexOf final : public IniIndex {
     return section;
   }
 
-  // Kept out of line, so that FindValue's common case stays small.
-  [[gnu::noinline]] std::optional<Text> FindValueTheLongWay(Text section_name, Text key) const {
+  // Kept out of line, so that Find's common case stays small.
+  [[gnu::noinline]] std::optional<IniValue> FindValueTheLongWay(Text section_name, Text key) const {
     const Section* const section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
     // Keys are mostly read in file order, so the entry after the last one
@@ -326,11 +372,11 @@ class IniIndexOf final : public IniIndex {
     // IndexKeys).
     Offset entry = next_entry_;
     if (entry >= section->entry_count || !SameText(View(section->entries[entry].key), key)) {
-      entry = KeySlots(*section)[KeySlot(*section, key).slot];
+      entry = FindKey(*section, key);
       if (entry == kEmpty) return std::nullopt;
     }
     next_entry_ = entry + 1;
-    return View(section->entries[entry].value);
+    return ValueOf(section->entries[entry]);
   }
 
   static constexpr std::size_t kKeptEntries = 4096;
@@ -347,7 +393,7 @@ class IniIndexOf final : public IniIndex {
   // order), or kFailed.
   std::atomic<std::size_t> ready_{0};
   // The state of the thread that looks up, which the index serves alone:
-  // look-up hints (FindSection, FindValue), and how many sections it has
+  // look-up hints (FindSection, Find), and how many sections it has
   // seen ready.
   mutable const Section* last_section_ = nullptr;
   mutable Offset next_entry_ = 0;  // in last_section_

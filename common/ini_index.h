@@ -30,11 +30,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "common/string_list.h"
 #include "common/text.h"
+
+// A value as the index hands it out: its text, and that text read as an
+// integer text, which the index works out while it indexes, so that reading
+// numbers costs the caller next to nothing. `number` is kNumberUnknown where
+// the index leaves the text to be read: a text that is no integer text, one
+// longer than any integer text without leading spaces or zeros, and one that
+// reads as kNumberUnknown itself.
+struct IniValue {
+  Text text;
+  std::int32_t number;
+};
+inline constexpr std::int32_t kNumberUnknown = std::numeric_limits<std::int32_t>::min();
 
 class IniIndex {
  public:
@@ -59,5 +73,13 @@ class IniIndex {
   // indexing, and raise EOutOfMemory when it ran out of memory.
   virtual void AppendSectionNames(TStringList& list) const = 0;
   virtual void AppendKeyNames(Text section, TStringList& list) const = 0;
-  virtual std::optional<Text> FindValue(Text section, Text key) const = 0;
+  // The value of `key` in `section`, if any.
+  virtual std::optional<IniValue> Find(Text section, Text key) const = 0;
+
+  // The same, the text only.
+  std::optional<Text> FindValue(Text section, Text key) const {
+    const std::optional<IniValue> value = Find(section, key);
+    if (!value) return std::nullopt;
+    return value->text;
+  }
 };

@@ -149,6 +149,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference&
       Expect(ini.ReadText(section.name, key, fallback) == value, "reader: wrong value");
       const std::optional<std::int32_t> number = ReferenceInteger(value);
       Expect(ini.ReadNumber(section.name, key, -3) == number.value_or(-3), "reader: wrong number");
+      if (number) Expect(ini.ReadInteger(section.name, key, "") == *number, "reader: wrong integer");
       Expect(ini.ReadFlag(section.name, key, true) == (number.value_or(1) != 0), "reader: wrong flag");
     }
     // No key can hold a line end, so this one is missing everywhere.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/ini_index.h"
 #include "common/ini_lines.h"
 #include "common/name_table.h"
+#include "common/parse_integer.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -150,6 +152,63 @@ TEST_P(ReaderRules, KeepsManyKeysApartAcrossSections) {
   EXPECT_EQ(index->FindValue("s1", "k200"), std::nullopt);
 }
 
+// Key tables have slots of one byte up to 255 entries and wider ones from
+// 256 on: on both sides of the change every key must still be found, in any
+// case, a repeated key must read its first value, and a missing key none.
+TEST_P(ReaderRules, FindsEveryKeyWhateverTheSectionsSize) {
+  for (const int count : {253, 254, 255, 256, 600}) {
+    // The repeat comes before the last key, so that the last entry number
+    // of each table size belongs to a key of its own.
+    std::string file = "[S]\n";
+    for (int k = 0; k < count; ++k) {
+      if (k == count - 1) file += "KEY0=repeated\n";
+      file += "key" + std::to_string(k) + "=" + std::to_string(k) + "\n";
+    }
+    const auto index = Index(file);
+    for (int k = 0; k < count; ++k) {
+      const std::string key = "Key" + std::to_string(k);
+      EXPECT_EQ(index->FindValue("s", key), Text(std::to_string(k))) << count << " entries, " << key;
+    }
+    EXPECT_EQ(index->FindValue("S", "key0"), Text("0")) << count;
+    EXPECT_EQ(index->FindValue("S", "key" + std::to_string(count)), std::nullopt) << count;
+    TStringList keys;
+    index->AppendKeyNames("S", keys);
+    ASSERT_EQ(keys.ItemCount(), static_cast<std::size_t>(count) + 1);
+    EXPECT_EQ(index->FindValue("S", keys.Item(static_cast<std::size_t>(count) - 1)), Text("0")) << count;
+  }
+}
+
+// Short values are read as integer texts while indexing. What a look-up
+// hands out as the number must be what the parser makes of the text, or
+// kNumberUnknown; the texts below cover both, and the value the marker
+// itself stands for.
+TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
+  const char* const texts[] = {"0", "$10", "-2147483648", "$80000000", "2147483647", "2147483648",
+                               "  12", "00000000012", "000000000012", "-0000000005", "12ab",
+                               "n/a", "", "$", "0x7FFFFFFF", "   -1", "\"7\""};
+  std::string file = "[S]\n";
+  for (std::size_t i = 0; i < std::size(texts); ++i) file += "k" + std::to_string(i) + "=" + texts[i] + "\n";
+  file += "K1=-1\n";  // repeated: reads the first one's value and number
+  const auto index = Index(file);
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const std::string key = "k" + std::to_string(i);
+    const std::optional<IniValue> value = index->Find("S", key);
+    ASSERT_TRUE(value) << key;
+    const std::optional<std::int32_t> parsed = TryParseInteger(value->text);
+    if (value->number != kNumberUnknown) {
+      EXPECT_EQ(std::optional<std::int32_t>(value->number), parsed) << "'" << texts[i] << "'";
+    } else {
+      EXPECT_TRUE(!parsed || *parsed == kNumberUnknown || value->text.size() > 11) << "'" << texts[i] << "'";
+    }
+  }
+  TStringList keys;
+  index->AppendKeyNames("S", keys);
+  const std::optional<IniValue> repeated = index->Find("S", keys.Item(keys.ItemCount() - 1));
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ(repeated->text, "$10");
+  EXPECT_EQ(repeated->number, 16);
+}
+
 std::string LayoutName(const testing::TestParamInfo<IniIndex::Options>& info) {
   return std::string(info.param.wide_offsets ? "Wide" : "Narrow") +
          (info.param.in_background ? "InBackground" : "InCaller");
@@ -270,6 +329,26 @@ TEST(IniFileTest, ReadsNonRegularFilesWhole) {
   const Text value = ini.ReadText("S", "k", "");
   writer.join();
   EXPECT_EQ(value.size(), 200000u);
+}
+
+TEST(IniFileTest, ReadIntegerRaisesForAnythingButAnInteger) {
+  TempDir dir;
+  WriteFile(dir / "a.ini", "[S]\nn=$10\nlong=000000000000000000042\nbad=12ab\nmin=-2147483648\n");
+  TIniFile ini(dir / "a.ini");
+  EXPECT_EQ(ini.ReadInteger("S", "n", ""), 16);
+  EXPECT_EQ(ini.ReadInteger("S", "long", ""), 42);
+  EXPECT_EQ(ini.ReadInteger("S", "min", ""), -2147483647 - 1);
+  EXPECT_EQ(ini.ReadInteger("S", "missing", "7"), 7);
+  const auto message = [&](Text key) {
+    try {
+      ini.ReadInteger("S", key, "");
+    } catch (const EConvertError& e) {
+      return std::string(e.Message());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message("bad"), "'12ab' ist kein gültiger Integerwert");
+  EXPECT_EQ(message("missing"), "'' ist kein gültiger Integerwert");
 }
 
 TEST(IniFileTest, NumbersAndFlagsFallBackOnAnythingButAnInteger) {
