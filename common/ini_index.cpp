@@ -130,12 +130,12 @@ class IniIndexOf final : public IniIndex {
   // into an empty list takes it over instead of visiting every name in
   // the file again.
   void FindSections() {
-    // Most sections take more than 64 bytes and names less than 1 byte in 8;
-    // the part of these guesses that goes unused costs address space, not
-    // memory.
+    // Most sections take more than 64 bytes, and their names less than a
+    // quarter of them. Room that goes unused costs address space, not
+    // memory; a guess that falls short costs a copy of everything so far.
     sections_.reserve(file_.size() / 64 + 16);
     first_listing_.emplace();
-    first_listing_->Reserve(file_.size() / 64 + 16, file_.size() / 8);
+    first_listing_->Reserve(file_.size() / 64 + 16, file_.size() / 4);
     const char* const first_line = FirstLine();
     const char* const end = file_.data() + file_.size();
     const char* from = first_line;
