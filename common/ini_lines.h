@@ -73,8 +73,7 @@ inline const char* SectionNameEnd(const char* p, const char* end) {
   // be marked as well, never one below: the lowest mark is always right.
   const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
   for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
+    const auto word = LoadWord<std::uint64_t>(p);
     const std::uint64_t found = zero_bytes(word ^ (kOnes * ']')) | zero_bytes(word ^ (kOnes * '\n')) |
                                 zero_bytes(word ^ (kOnes * '\r'));
     if (found != 0) return p + std::countr_zero(found) / 8;

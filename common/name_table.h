@@ -5,29 +5,21 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "common/text.h"
 
 namespace name_table_detail {
-template <typename Word>
-Word Load(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
 // The last `rest` (1 to 7) bytes of `name` in one word, each in a byte of
 // its own, so that folding works on them as on whole words. They are read
 // with loads that may overlap rather than copied byte by byte, which would
 // make the word's load wait for the copy's stores.
 inline std::uint64_t TailWord(Text name, std::size_t rest) {
   const char* const end = name.data() + name.size();
-  if (name.size() >= 8) return Load<std::uint64_t>(end - 8) >> (8 * (8 - rest));
+  if (name.size() >= 8) return LoadWord<std::uint64_t>(end - 8) >> (8 * (8 - rest));
   const char* const tail = end - rest;
   if (rest >= 4) {
-    return Load<std::uint32_t>(tail) | std::uint64_t{Load<std::uint32_t>(end - 4)} << (8 * (rest - 4));
+    return LoadWord<std::uint32_t>(tail) | std::uint64_t{LoadWord<std::uint32_t>(end - 4)} << (8 * (rest - 4));
   }
   // One to three bytes: the first, the middle and the last cover them all.
   return std::uint64_t{static_cast<unsigned char>(tail[0])} |
@@ -45,7 +37,7 @@ inline std::uint64_t HashFolded(Text name) {
   std::uint64_t hash = name.size() * kMultiplier;
   std::size_t i = 0;
   for (; i + 8 <= name.size(); i += 8) {
-    const auto word = name_table_detail::Load<std::uint64_t>(name.data() + i);
+    const auto word = LoadWord<std::uint64_t>(name.data() + i);
     hash = (hash ^ (word | kFold)) * kMultiplier;
     hash ^= hash >> 29;
   }

@@ -15,14 +15,19 @@ constexpr char FoldAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The `sizeof(Word)` bytes at `at` as one integer, in the machine's byte
+// order; `at` needs no alignment.
+template <typename Word>
+inline Word LoadWord(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 namespace text_detail {
 template <typename Word>
 inline bool SameWordAt(const char* a, const char* b, std::size_t at) {
-  Word x;
-  Word y;
-  std::memcpy(&x, a + at, sizeof x);
-  std::memcpy(&y, b + at, sizeof y);
-  return x == y;
+  return LoadWord<Word>(a + at) == LoadWord<Word>(b + at);
 }
 }  // namespace text_detail
 
