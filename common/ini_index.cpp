@@ -388,17 +388,24 @@ class IniIndexOf final : public IniIndex {
   // sections are in.
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
   std::vector<std::uint8_t> section_tags_;
-  BlockArena arena_;  // the sections' entries and key tables, filled by IndexSections
+  // What the indexing thread writes for every section (the arena's state,
+  // ready_) and what the looking-up thread writes for every look-up (its
+  // hints) lie on cache lines of their own. Sharing a line, each write
+  // would take the line from the other core and the next look-up would wait
+  // for it: in a layout where they shared one, look-ups took twice as long
+  // while the indexing ran, and reltab 16 ms longer in all.
+  static constexpr std::size_t kCacheLine = 64;
+  alignas(kCacheLine) BlockArena arena_;  // the sections' entries and key tables, filled by IndexSections
   // How many sections have their entries in (they are published in file
   // order), or kFailed.
   std::atomic<std::size_t> ready_{0};
   // The state of the thread that looks up, which the index serves alone:
   // look-up hints (FindSection, Find), and how many sections it has
   // seen ready.
-  mutable const Section* last_section_ = nullptr;
+  alignas(kCacheLine) mutable const Section* last_section_ = nullptr;
   mutable Offset next_entry_ = 0;  // in last_section_
   mutable std::size_t known_ready_ = 0;
-  BackgroundJob indexing_;  // last, so that it stops before the rest goes
+  alignas(kCacheLine) BackgroundJob indexing_;  // last, so that it stops before the rest goes
 };
 
 }  // namespace
