@@ -165,7 +165,9 @@ class IniIndexOf final : public IniIndex {
   void IndexSections(const std::atomic<bool>& stop) noexcept {
     try {
       section_slots_.assign(SlotCount(sections_.size()), kEmpty);
-      section_tags_.assign(section_slots_.size(), 0);
+      // A tag is read only beside a slot in use, so the tags are left as
+      // they come until their slot is taken.
+      section_tags_ = std::make_unique_for_overwrite<std::uint8_t[]>(section_slots_.size());
       std::vector<Entry> entries;  // of the section being parsed
       std::size_t started = 0;     // sections whose line has been met
       const char* line = FirstLine();
@@ -313,7 +315,7 @@ class IniIndexOf final : public IniIndex {
   }
 
   ProbeEnd SectionSlot(Text name) const {
-    return Probe(section_slots_.data(), section_tags_.data(), section_slots_.size(), name,
+    return Probe(section_slots_.data(), section_tags_.get(), section_slots_.size(), name,
                  [this](Offset i) { return View(sections_[i].name); });
   }
 
@@ -387,7 +389,7 @@ class IniIndexOf final : public IniIndex {
   // The section table, filled by IndexSections: read only once all
   // sections are in.
   std::vector<Offset> section_slots_;  // index into sections_, or kEmpty
-  std::vector<std::uint8_t> section_tags_;
+  std::unique_ptr<std::uint8_t[]> section_tags_;  // one for each slot
   // What the indexing thread writes for every section (the arena's state,
   // ready_) and what the looking-up thread writes for every look-up (its
   // hints) lie on cache lines of their own. Sharing a line, each write
