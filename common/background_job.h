@@ -1,11 +1,18 @@
 // One job on a thread of its own, asked to stop and joined when this object
 // goes, whichever way that happens. Declare it after everything the job
 // uses, so that it goes first.
+//
+// The job runs beside the thread that started it: its thread first moves to
+// another CPU. Left to the scheduler, both often shared one CPU for the
+// first milliseconds, and the starter, waiting for the job's first results,
+// took that long to be woken once they were there.
 #pragma once
 
 #include <atomic>
 #include <exception>
 #include <thread>
+
+#include "common/cpu_placement.h"
 
 class BackgroundJob {
  public:
@@ -23,7 +30,11 @@ class BackgroundJob {
   template <typename Job>
   void Start(Job job) {
     try {
-      thread_ = std::thread([this, job] { job(stop_); });
+      const int starter_cpu = CurrentCpu();
+      thread_ = std::thread([this, job, starter_cpu] {
+        MoveOffCpu(starter_cpu);
+        job(stop_);
+      });
     } catch (const std::exception&) {  // std::system_error, or no memory for the thread
       job(stop_);
     }

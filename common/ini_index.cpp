@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/background_job.h"
@@ -324,6 +326,16 @@ class IniIndexOf final : public IniIndex {
   void AwaitSections(std::size_t count) const {
     if (count <= known_ready_) return;
     std::size_t ready = ready_.load(std::memory_order_acquire);
+    // A look-up mostly waits for a section the indexing thread is about to
+    // publish, so it spins a while before it blocks: the wake-up from a
+    // block is the scheduler's to give, and on a virtual machine that has
+    // taken milliseconds. Yielding, the spin leaves the CPU to the indexing
+    // thread should both share one.
+    const auto spin_until = std::chrono::steady_clock::now() + kSpinBeforeBlocking;
+    while (ready != kFailed && ready < count && std::chrono::steady_clock::now() < spin_until) {
+      std::this_thread::yield();
+      ready = ready_.load(std::memory_order_acquire);
+    }
     while (ready == kFailed || ready < count) {
       if (ready == kFailed) RaiseOutOfMemory();
       ready_.wait(ready, std::memory_order_acquire);
@@ -382,6 +394,9 @@ class IniIndexOf final : public IniIndex {
   }
 
   static constexpr std::size_t kKeptEntries = 4096;
+  // About what the indexing thread takes to set up the section table of a
+  // file of 30 MB and publish its first section, with room to spare.
+  static constexpr std::chrono::milliseconds kSpinBeforeBlocking{5};
 
   Text file_;
   std::vector<Section> sections_;  // in file order; the vector never changes after FindSections
