@@ -71,19 +71,23 @@ class IniIndexOf final : public IniIndex {
   }
 
   std::optional<IniValue> Find(Text section_name, Text key) const override {
-    // The common case, kept free of calls: the section of the last look-up
-    // again, and in it the entry after the last one found, its key in the
-    // same case. Anything else goes the long way.
-    const Section* const section = last_section_;
-    if (section != nullptr && next_entry_ < section->entry_count &&
-        SameBytes(section_name, View(section->name))) {
+    // The common cases, kept free of calls: the section of the last look-up
+    // again, or else the one after it, and in it the entry after the last
+    // one found, its key in the same case. Anything else goes the long way.
+    const Section* section = last_section_;
+    if (section == nullptr) return FindValueTheLongWay(section_name, key);
+    if (!SameBytes(section_name, View(section->name))) {
+      section = NextSection(section_name);
+      if (section == nullptr) return FindValueTheLongWay(section_name, key);
+    }
+    if (next_entry_ < section->entry_count) {
       const Entry& entry = section->entries[next_entry_];
       if (SameBytes(View(entry.key), key)) {
         ++next_entry_;
         return ValueOf(entry);
       }
     }
-    return FindValueTheLongWay(section_name, key);
+    return FindInSection(*section, key);
   }
 
  private:
@@ -376,21 +380,37 @@ class IniIndexOf final : public IniIndex {
     return section;
   }
 
-  // Kept out of line, so that Find's common case stays small.
+  // The section after the last one found, entered, when its name is
+  // `name`, it is the first of that name and it is known to be in; else
+  // nullptr, and the long way decides.
+  const Section* NextSection(Text name) const {
+    const Section* const next = last_section_ + 1;
+    if (static_cast<std::size_t>(next - sections_.data()) >= known_ready_ || !next->first_of_name ||
+        !SameBytes(name, View(next->name))) {
+      return nullptr;
+    }
+    return Enter(next);
+  }
+
+  // Kept out of line, so that Find's common cases stay small.
   [[gnu::noinline]] std::optional<IniValue> FindValueTheLongWay(Text section_name, Text key) const {
     const Section* const section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
-    // Keys are mostly read in file order, so the entry after the last one
-    // found is tried first, now with case ignored as the key table does.
-    // Whichever entry of a repeated key answers, the value is the same (see
-    // IndexKeys).
+    return FindInSection(*section, key);
+  }
+
+  // `key` in `section`, the last section found. Keys are mostly read in
+  // file order, so the entry after the last one found is tried first, now
+  // with case ignored as the key table does. Whichever entry of a repeated
+  // key answers, the value is the same (see IndexKeys).
+  [[gnu::noinline]] std::optional<IniValue> FindInSection(const Section& section, Text key) const {
     Offset entry = next_entry_;
-    if (entry >= section->entry_count || !SameText(View(section->entries[entry].key), key)) {
-      entry = FindKey(*section, key);
+    if (entry >= section.entry_count || !SameText(View(section.entries[entry].key), key)) {
+      entry = FindKey(section, key);
       if (entry == kEmpty) return std::nullopt;
     }
     next_entry_ = entry + 1;
-    return ValueOf(section->entries[entry]);
+    return ValueOf(section.entries[entry]);
   }
 
   static constexpr std::size_t kKeptEntries = 4096;
