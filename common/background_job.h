@@ -5,7 +5,10 @@
 // The job runs beside the thread that started it: its thread first moves to
 // another CPU. Left to the scheduler, both often shared one CPU for the
 // first milliseconds, and the starter, waiting for the job's first results,
-// took that long to be woken once they were there.
+// took that long to be woken once they were there. The job's thread also
+// stops sharing the process's file table, so that the starter's writes
+// keep the kernel's fast path for a process of one thread: the job must not
+// use the process's file descriptors.
 #pragma once
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include "common/cpu_placement.h"
+#include "common/file_table.h"
 
 class BackgroundJob {
  public:
@@ -33,6 +37,7 @@ class BackgroundJob {
       const int starter_cpu = CurrentCpu();
       thread_ = std::thread([this, job, starter_cpu] {
         MoveOffCpu(starter_cpu);
+        StopSharingFileTable();
         job(stop_);
       });
     } catch (const std::exception&) {  // std::system_error, or no memory for the thread
