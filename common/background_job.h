@@ -7,8 +7,8 @@
 // first milliseconds, and the starter, waiting for the job's first results,
 // took that long to be woken once they were there. The job's thread also
 // stops sharing the process's file table, so that the starter's writes
-// keep the kernel's fast path for a process of one thread: the job must not
-// use the process's file descriptors.
+// keep the kernel's fast path for a process of one thread: files the job
+// opens, and files others open once it has started, are not shared.
 #pragma once
 
 #include <atomic>
