@@ -51,6 +51,13 @@ def build(out):
             sys.exit(done.stdout.decode(errors="replace") + "\nbench: build failed: " + " ".join(command))
 
     tools = {name: os.path.join(build_dir, name, name) for name, *_ in PROGRAMS}
+    tools.update(build_tools(out))
+    return tools
+
+
+def build_tools(out):
+    """The floor and the timer, compiled when their sources have changed."""
+    tools = {}
     compiler = os.environ.get("CXX") or shutil.which("c++") or "g++"
     for tool in ("floor", "timed_run"):
         tools[tool] = os.path.join(out, tool)

@@ -1,0 +1,66 @@
+"""Times two builds of the programs against each other, round by round.
+
+    python3 bench/compare.py BASE_BUILD OTHER_BUILD [--rounds N] [--out DIR]
+
+Each BUILD is a CMake build directory holding waretab/waretab and
+reltab/reltab. For each program, at the largest benchmark size, the two
+builds run alternately (each going first in turn), N rounds (default 15),
+after one warm-up run of each, on the inputs of bench/run.py. Prints, for
+each program, the median wall time of each build and the median over the
+rounds of OTHER / BASE: the two runs of a round follow each other, so the
+ratio is spared the drift of the machine's speed.
+
+This is how a mechanism that exists only for speed is judged: BASE is the
+build with it, OTHER the same build with it taken out, and the mechanism's
+gain is the paired ratio less 1.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+
+import run as bench
+
+
+def compare(program, base, other, tools, inputs, out, rounds):
+    name, input_name, output_name, _record_size, input_pattern, sizes = program
+    records = sizes[-1]
+    work = os.path.join(out, "compare", name)
+    os.makedirs(work, exist_ok=True)
+    link = os.path.join(work, input_name)
+    if os.path.lexists(link):
+        os.unlink(link)
+    os.symlink(os.path.join(inputs, input_pattern.format(records)), link)
+
+    binaries = [os.path.abspath(os.path.join(build, name, name)) for build in (base, other)]
+    timed = lambda binary: bench.run(tools["timed_run"], [binary], work, output_name)["wall"]
+    timed(binaries[0]), timed(binaries[1])  # warm up
+    walls = ([], [])
+    for round_number in range(rounds):
+        order = (0, 1) if round_number % 2 == 0 else (1, 0)
+        for which in order:
+            walls[which].append(timed(binaries[which]))
+    paired = statistics.median(o / b for b, o in zip(*walls))
+    print(f"{name} {records:,}: base {statistics.median(walls[0]):.4f} s, "
+          f"other {statistics.median(walls[1]):.4f} s, paired other/base {paired:.3f}", flush=True)
+    return paired
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("base")
+    parser.add_argument("other")
+    parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--out", default=os.path.join(bench.BENCH, "out"))
+    options = parser.parse_args()
+    out = os.path.abspath(options.out)
+    os.makedirs(out, exist_ok=True)
+    tools = bench.build_tools(out)
+    inputs = bench.make_inputs(out)
+    for program in bench.PROGRAMS:
+        compare(program, options.base, options.other, tools, inputs, out, options.rounds)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
