@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ini_file.h"
-#include "common/ini_index.h"
-#include "common/string_list.h"
+#include "common/ini/ini_file.h"
+#include "common/ini/ini_index.h"
+#include "common/text/string_list.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
@@ -132,9 +132,9 @@ void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniRef
 
 // The reader as the programs use it, over the same bytes in a file.
 void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference& reference) {
-  const InScratchDirectory scratch;
-  WriteWholeFile("input.ini", data, size);
-  TIniFile ini("./input.ini");
+  static const std::string path = ScratchFile("input.ini");
+  WriteWholeFile(path, data, size);
+  TIniFile ini(path);
   TStringList list;
   ini.ListSectionNames(list);
   Expect(SameList(list, SectionNames(reference)), "reader: section listing differs");

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/exceptions.h"
-#include "common/parse_integer.h"
+#include "common/report/exceptions.h"
+#include "common/text/parse_integer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/integer_reference.h"
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "common/exceptions.h"
-#include "common/text.h"
+#include "common/report/exceptions.h"
+#include "common/text/text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
@@ -58,14 +58,15 @@ void CheckRecords(const std::string& output, std::size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InScratchDirectory scratch;
-  WriteWholeFile("versions.ini", data, size);
+  static const std::string input = ScratchFile("versions.ini");
+  static const std::string output_path = ScratchFile("versions.dat");
+  WriteWholeFile(input, data, size);
   const Outcome expected = ExpectedOutcome(IniReference(AsText(data, size)));
 
   bool complete = false;
   bool system_failure = false;
   try {
-    ConvertVersions();
+    ConvertVersions(input, output_path);
     complete = true;
   } catch (const EConvertError& error) {
     Expect(expected.error.has_value(), "a conversion error where every VcrAdress is valid");
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (complete) Expect(!expected.error, "a complete run despite an invalid VcrAdress");
 
   // A failure while listing comes before the output is created.
-  const std::optional<std::string> file = ReadWholeOutput("versions.dat");
+  const std::optional<std::string> file = ReadWholeOutput(output_path);
   Expect(file.has_value() || system_failure, "versions.dat is missing");
   const std::string output = file.value_or(std::string());
   Expect(output.size() % sizeof(TVersionRecord) == 0, "versions.dat holds a part of a record");

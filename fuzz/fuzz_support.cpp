@@ -48,17 +48,10 @@ void Fail(const char* what) {
   __builtin_trap();
 }
 
-InScratchDirectory::InScratchDirectory() : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (previous_ < 0 || chdir(Scratch().c_str()) != 0) Fail("cannot enter the scratch directory");
-}
+std::string ScratchFile(const char* name) { return Scratch() + "/" + name; }
 
-InScratchDirectory::~InScratchDirectory() {
-  if (fchdir(previous_) != 0) Fail("cannot leave the scratch directory");
-  close(previous_);
-}
-
-void WriteWholeFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot create the input file");
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
@@ -70,8 +63,8 @@ void WriteWholeFile(const char* name, const std::uint8_t* data, std::size_t size
   if (close(fd) != 0) Fail("cannot close the input file");
 }
 
-std::optional<std::string> ReadWholeOutput(const char* name) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadWholeOutput(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) Fail("cannot open the output file");
   std::string bytes;

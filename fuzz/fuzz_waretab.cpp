@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "common/exceptions.h"
-#include "common/text.h"
+#include "common/report/exceptions.h"
+#include "common/text/text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "waretab/convert_items.h"
@@ -52,15 +52,16 @@ void CheckRecords(const std::string& output, std::size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InScratchDirectory scratch;
-  WriteWholeFile("items.txt", data, size);
+  static const std::string input = ScratchFile("items.txt");
+  static const std::string output_path = ScratchFile("items.dat");
+  WriteWholeFile(input, data, size);
   const IniReference reference(AsText(data, size));
   const std::size_t expected = ExpectedRecords(reference);
 
   bool complete = false;
   bool convert_error = false;
   try {
-    ConvertItems();
+    ConvertItems(input, output_path);
     complete = true;
   } catch (const EConvertError& error) {
     Expect(IsPairMessage(error.Message()), "a conversion error that names no pair");
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The output is created before anything else can fail.
-  const std::optional<std::string> file = ReadWholeOutput("items.dat");
+  const std::optional<std::string> file = ReadWholeOutput(output_path);
   Expect(file.has_value(), "items.dat is missing");
   const std::string& output = *file;
   Expect(output.size() % sizeof(TItemRecord) == 0, "items.dat holds a part of a record");

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 class IniReference {
  public:

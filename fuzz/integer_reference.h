@@ -7,6 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 std::optional<std::int32_t> ReferenceInteger(Text text);

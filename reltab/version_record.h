@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/counted_string.h"
+#include "common/text/counted_string.h"
 
 inline constexpr std::size_t kVersionTextCapacity = 255;
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/exceptions.h"
+#include "common/report/exceptions.h"
 #include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "waretab/item_record.h"
@@ -22,16 +22,15 @@ struct Outcome {
 // Runs the conversion in a fresh directory; `input` is not written when absent.
 Outcome Convert(const std::optional<std::string>& input, const std::string& old_output = "") {
   TempDir dir;
-  WorkingDirectory cwd(dir.path());
-  if (input) WriteFile("items.txt", *input);
-  if (!old_output.empty()) WriteFile("items.dat", old_output);
+  if (input) WriteFile(dir / "items.txt", *input);
+  if (!old_output.empty()) WriteFile(dir / "items.dat", old_output);
   Outcome outcome;
   try {
-    ConvertItems();
+    ConvertItems(dir / "items.txt", dir / "items.dat");
   } catch (const Exception& e) {
     outcome.error = e.Message();
   }
-  const std::string bytes = ReadFile("items.dat");
+  const std::string bytes = ReadFile(dir / "items.dat");
   outcome.bytes = bytes.size();
   outcome.records.resize(bytes.size() / sizeof(TItemRecord));
   if (!outcome.records.empty()) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/exceptions.h"
+#include "common/report/exceptions.h"
 #include "reltab/version_record.h"
 #include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -30,16 +30,15 @@ struct Outcome {
 
 Outcome Convert(const std::optional<std::string>& input, const std::string& old_output = "") {
   TempDir dir;
-  WorkingDirectory cwd(dir.path());
-  if (input) WriteFile("versions.ini", *input);
-  if (!old_output.empty()) WriteFile("versions.dat", old_output);
+  if (input) WriteFile(dir / "versions.ini", *input);
+  if (!old_output.empty()) WriteFile(dir / "versions.dat", old_output);
   Outcome outcome;
   try {
-    ConvertVersions();
+    ConvertVersions(dir / "versions.ini", dir / "versions.dat");
   } catch (const Exception& e) {
     outcome.error = e.Message();
   }
-  outcome.bytes = ReadFile("versions.dat");
+  outcome.bytes = ReadFile(dir / "versions.dat");
   return outcome;
 }
 

@@ -10,12 +10,11 @@
 
 #include <sys/stat.h>
 
-#include "common/exceptions.h"
-#include "common/ini_file.h"
-#include "common/ini_index.h"
-#include "common/ini_lines.h"
-#include "common/name_table.h"
-#include "common/parse_integer.h"
+#include "common/report/exceptions.h"
+#include "common/ini/ini_file.h"
+#include "common/ini/ini_index.h"
+#include "common/ini/name_table.h"
+#include "common/text/parse_integer.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -219,30 +218,6 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderRules,
                                          IniIndex::Options{false, true}, IniIndex::Options{true, true}),
                          LayoutName);
 
-
-// The name's end is found eight bytes at a time: every position within and
-// across the words, each of the three ends, among bytes that differ from
-// them in one bit only (0xDD is "]" with the high bit set, 0x0B and 0x0C
-// lie next to LF and CR) or are 0.
-TEST(SectionNameEndTest, FindsTheFirstEndAtAnyPosition) {
-  const std::string filler("\xDD\x0B\x0C\x00\\\x8A\x8D" "a", 8);
-  for (std::size_t length = 0; length <= 25; ++length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += filler[i % filler.size()];
-    const char* const begin = text.data();
-    EXPECT_EQ(SectionNameEnd(begin, begin + length), begin + length) << "none in " << length;
-    for (std::size_t at = 0; at < length; ++at) {
-      for (const char end : {']', '\n', '\r'}) {
-        std::string with_end = text;
-        with_end[at] = end;
-        if (at + 1 < length) with_end[length - 1] = ']';  // a later end must not win
-        const char* const b = with_end.data();
-        EXPECT_EQ(SectionNameEnd(b, b + length) - b, static_cast<std::ptrdiff_t>(at))
-            << "length " << length << ", end " << int{end} << " at " << at;
-      }
-    }
-  }
-}
 
 // Names equal but for the case of ASCII letters must hash alike, at every
 // length and position, whatever bytes lie around them; names that differ in

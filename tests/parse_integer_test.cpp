@@ -1,8 +1,8 @@
-#include "common/parse_integer.h"
+#include "common/text/parse_integer.h"
 
 #include <gtest/gtest.h>
 
-#include "common/exceptions.h"
+#include "common/report/exceptions.h"
 
 namespace {
 

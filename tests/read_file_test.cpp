@@ -1,4 +1,5 @@
-#include "common/read_file.h"
+#include "common/files/mapping_faults.h"
+#include "common/files/read_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,7 +11,7 @@
 #include <csignal>
 #include <string>
 
-#include "common/file_system.h"
+#include "common/files/file_system.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -47,6 +48,7 @@ TEST(ReadWholeFileTest, AnInputCutShortWhileMappedEndsInTheReport) {
   WriteFile(path, std::string(3 * kPage, 'x'));
   EXPECT_EXIT(
       {
+        ReportMappedInputFaults();
         const auto contents = ReadWholeFile(RealFileSystem(), path.c_str());
         if (truncate(path.c_str(), 0) != 0) _exit(2);
         const volatile char* last = contents->AsText().data() + 3 * kPage - 1;
@@ -74,6 +76,7 @@ TEST(ReadWholeFileTest, OtherBusErrorsKeepTheirAction) {
   const char* const report = kUnderAddressSanitizer ? "AddressSanitizer" : "^$";
   EXPECT_EXIT(
       {
+        ReportMappedInputFaults();
         const auto contents = ReadWholeFile(RealFileSystem(), input.c_str());
         const int fd = open(other.c_str(), O_RDWR);
         void* const mapped = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd, 0);
@@ -84,6 +87,7 @@ TEST(ReadWholeFileTest, OtherBusErrorsKeepTheirAction) {
       ended, report);
   EXPECT_EXIT(
       {
+        ReportMappedInputFaults();
         const auto contents = ReadWholeFile(RealFileSystem(), input.c_str());
         kill(getpid(), SIGBUS);
         _exit(0);

@@ -1,12 +1,12 @@
-#include "common/record_file.h"
+#include "common/files/record_file.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
 
-#include "common/error_codes.h"
-#include "common/exceptions.h"
+#include "common/report/error_codes.h"
+#include "common/report/exceptions.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,5 @@
-#include "common/report.h"
+#include "common/program/run_reported.h"
+#include "common/report/report.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,12 +9,12 @@
 
 #include <new>
 
-#include "common/exceptions.h"
+#include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Format(const Exception& exception, Text module, std::uintptr_t offset) {
+std::string Format(const Exception& exception, std::string_view module, std::uintptr_t offset) {
   char out[kReportCapacity];
   return std::string(out, FormatReport(exception, module, offset, out));
 }

@@ -1,4 +1,4 @@
-#include "common/string_list.h"
+#include "common/text/string_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "common/text.h"
+#include "common/text/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "common/counted_string.h"
+#include "common/text/counted_string.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ini_file.h"
-#include "common/parse_integer.h"
-#include "common/record_file.h"
-#include "common/string_list.h"
-#include "common/text.h"
+#include "common/ini/ini_file.h"
+#include "common/text/parse_integer.h"
+#include "common/files/record_file.h"
+#include "common/text/string_list.h"
+#include "common/text/text.h"
 #include "waretab/item_record.h"
 
 namespace {
@@ -51,17 +51,17 @@ Text NameBefore(Text value, std::size_t field) {
 
 }  // namespace
 
-void ConvertItems() {
+void ConvertItems(const std::string& input, const std::string& output) {
   const std::string zero_name(kItemNameCapacity, '\0');
   TStringList sections;
   TStringList keys;
   TItemRecord record{};
 
   // The output is created before the input is touched.
-  TRecordFile<TItemRecord> items("items.dat");
+  TRecordFile<TItemRecord> items(output);
   items.Create();
 
-  TIniFile ini("./items.txt");
+  TIniFile ini(input);
   ini.ListSectionNames(sections);
   if (const std::ptrdiff_t index = sections.Locate("Default"); index >= 0) {
     sections.RemoveAt(static_cast<std::size_t>(index));

@@ -1,6 +1,9 @@
 #pragma once
 
-// Compiles "items.txt" in the working directory into "items.dat": one
-// record per key of every section but the first one named "Default". Raises
-// the first error it meets; the records written before it stay in the file.
-void ConvertItems();
+#include <string>
+
+// Compiles the item list at `input` into the item record file at `output`:
+// one record per key of every section but the first one named "Default".
+// The output is created before the input is read. Raises the first error it
+// meets; the records written before it stay in the file.
+void ConvertItems(const std::string& input, const std::string& output);

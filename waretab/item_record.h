@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/counted_string.h"
+#include "common/text/counted_string.h"
 
 inline constexpr std::size_t kItemNameCapacity = 55;
 

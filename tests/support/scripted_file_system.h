@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <functional>
 
-#include "common/exceptions.h"
-#include "common/file_system.h"
+#include "common/report/exceptions.h"
+#include "common/files/file_system.h"
 
 class ScriptedFileSystem final : public FileSystem {
  public:

@@ -17,18 +17,6 @@ class TempDir {
   std::string path_;
 };
 
-// Makes `dir` the working directory until the guard goes.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& dir);
-  ~WorkingDirectory();
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::string previous_;
-};
-
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

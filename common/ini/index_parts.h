@@ -1,0 +1,57 @@
+// What the index is made of: spans of the file, entries and sections.
+// Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
+// 4 GiB, which halves the index, and 64 bits beyond.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "common/text/text.h"
+
+// A value as the index hands it out: its text, and that text read as an
+// integer text, which the index works out while it indexes, so that reading
+// numbers costs the caller next to nothing. `number` is kNumberUnknown where
+// the index leaves the text to be read: a text that is no integer text, one
+// longer than kLongestPlainInteger, and one that reads as kNumberUnknown
+// itself.
+struct IniValue {
+  Text text;
+  std::int32_t number;
+};
+inline constexpr std::int32_t kNumberUnknown = std::numeric_limits<std::int32_t>::min();
+
+// The longest integer texts without leading spaces or zeros: "-2147483648"
+// and "+2147483647". Longer values are rare and read when asked for.
+inline constexpr std::size_t kLongestPlainInteger = 11;
+
+template <typename Offset>
+struct IndexParts {
+  // The largest value marks an empty slot, so it is never a number in use.
+  static constexpr Offset kNone = std::numeric_limits<Offset>::max();
+
+  struct Span {
+    Offset start;
+    Offset length;
+  };
+  struct Entry {
+    Span key;
+    Span value;
+    std::int32_t number;  // as IniValue's
+  };
+  struct Section {
+    Span name;
+    Span lines;  // the lines of its entries
+    // The rest is set when the section is indexed, before it is published.
+    // Only the first section of each name is looked up; later ones are
+    // listed but read the first one's keys.
+    bool first_of_name;
+    Offset entry_count;
+    Entry* entries;  // in file order, followed by the key table (key_table.h)
+  };
+
+  // Spans lie inside `file` by construction.
+  static Text View(Text file, Span span) { return Text(file.data() + span.start, span.length); }
+  static Span SpanOf(Text file, Text part) {
+    return {static_cast<Offset>(part.data() - file.data()), static_cast<Offset>(part.size())};
+  }
+};

@@ -1,0 +1,65 @@
+// The INI reader. Creating it only keeps the file name; the file is read
+// once, whole, at the first operation, and every operation answers from that
+// one reading. A missing file reads as a file without sections; a file that
+// exists but cannot be read raises EInOutError. The reading rules are those
+// of IniIndex (ini_index.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/files/file_system.h"
+#include "common/ini/ini_index.h"
+#include "common/text/parse_integer.h"
+#include "common/files/read_file.h"
+#include "common/text/string_list.h"
+#include "common/text/text.h"
+
+class TIniFile {
+ public:
+  explicit TIniFile(std::string file_name, FileSystem& file_system = RealFileSystem());
+
+  // Empties `list`, then appends every section name in file order.
+  void ListSectionNames(TStringList& list);
+  // Empties `list`, then appends the key names of `section` in file order.
+  void ListKeyNames(Text section, TStringList& list);
+  // The reads are inline: a run makes one for every key it converts.
+
+  // The value of `key` in `section`, or `fallback` when there is none. The
+  // text stays valid as long as the reader.
+  Text ReadText(Text section, Text key, Text fallback) {
+    const std::optional<IniValue> value = Index().Find(section, key);
+    return value ? value->text : fallback;
+  }
+  // ParseInteger of ReadText: raises EConvertError when the text, or the
+  // fallback for a missing key, is not an integer text.
+  std::int32_t ReadInteger(Text section, Text key, Text fallback) {
+    const std::optional<IniValue> value = Index().Find(section, key);
+    if (value && value->number != kNumberUnknown) return value->number;
+    return ParseInteger(value ? value->text : fallback);
+  }
+  // The value as an integer text, or `fallback` when the key is missing or
+  // its value is not an integer text. Never raises for the value.
+  std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback) {
+    const std::optional<IniValue> value = Index().Find(section, key);
+    if (!value) return fallback;
+    if (value->number != kNumberUnknown) return value->number;
+    return ParseIntegerOr(value->text, fallback);
+  }
+  // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
+  bool ReadFlag(Text section, Text key, bool fallback) {
+    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
+  }
+
+ private:
+  const IniIndex& Index() { return index_ != nullptr ? *index_ : ReadAndIndex(); }
+  // Reads the file and indexes it: the first operation's work.
+  const IniIndex& ReadAndIndex();
+
+  std::string file_name_;
+  FileSystem& file_system_;
+  std::optional<FileContents> contents_;
+  std::unique_ptr<IniIndex> index_;
+};

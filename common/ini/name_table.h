@@ -1,0 +1,84 @@
+// Hash tables of names in which names equal but for the case of their
+// ASCII letters are the same name.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "common/text/text.h"
+
+namespace name_table_detail {
+// The last `rest` (1 to 7) bytes of `name` in one word, each in a byte of
+// its own, so that folding works on them as on whole words. They are read
+// with loads that may overlap rather than copied byte by byte, which would
+// make the word's load wait for the copy's stores.
+inline std::uint64_t TailWord(Text name, std::size_t rest) {
+  const char* const end = name.data() + name.size();
+  if (name.size() >= 8) return LoadWord<std::uint64_t>(end - 8) >> (8 * (8 - rest));
+  const char* const tail = end - rest;
+  if (rest >= 4) {
+    return LoadWord<std::uint32_t>(tail) | std::uint64_t{LoadWord<std::uint32_t>(end - 4)} << (8 * (rest - 4));
+  }
+  // One to three bytes: the first, the middle and the last cover them all.
+  return std::uint64_t{static_cast<unsigned char>(tail[0])} |
+         std::uint64_t{static_cast<unsigned char>(tail[rest / 2])} << 8 |
+         std::uint64_t{static_cast<unsigned char>(tail[rest - 1])} << 16;
+}
+}  // namespace name_table_detail
+
+// Hash of a name that names equal but for the case of ASCII letters share:
+// setting bit 5 of every byte folds A-Z onto a-z (and merges a few other
+// pairs, which only makes them share a slot). Eight bytes at a time.
+inline std::uint64_t HashFolded(Text name) {
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    const auto word = LoadWord<std::uint64_t>(name.data() + i);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (i < name.size()) {
+    hash = (hash ^ (name_table_detail::TailWord(name, name.size() - i) | kFold)) * kMultiplier;
+  }
+  hash ^= hash >> 32;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+// Table size for `count` items: at most three quarters full, except that a
+// table of one cache line (16 slots) may fill up to one free slot, since
+// probing within a line costs next to nothing. Sections of a few keys are
+// the common case, and this keeps their tables small.
+inline std::size_t SlotCount(std::size_t count) {
+  return std::bit_ceil(count < 16 ? count + 1 : count + count / 3 + 1);
+}
+
+// Where a probe ended: the slot that holds the item whose name matches, or
+// else the empty slot where it would go, and the tag that goes with it.
+struct ProbeEnd {
+  std::size_t slot;
+  std::uint8_t tag;
+};
+
+// Open addressing with linear probing over a power-of-two table of item
+// numbers. Beside each slot lies a tag, one byte of its item's hash: names
+// are compared (ASCII case ignored) only where the tag agrees, which spares
+// most visits to the names themselves, far away in memory.
+template <typename Offset, typename NameOf>
+ProbeEnd Probe(const Offset* slots, const std::uint8_t* tags, std::size_t slot_count, Text name,
+               NameOf name_of) {
+  constexpr Offset kEmpty = std::numeric_limits<Offset>::max();
+  const std::uint64_t hash = HashFolded(name);
+  const auto tag = static_cast<std::uint8_t>(hash >> 56);
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == kEmpty || (tags[slot] == tag && SameText(name_of(slots[slot]), name))) {
+      return {slot, tag};
+    }
+  }
+}

@@ -1,0 +1,126 @@
+// How an INI file is read. Every reader of the file (the index, the check
+// of a table) goes by these functions, so each rule is written once:
+//
+//  1. The file is bytes; a UTF-8 byte-order mark at its very start is
+//     skipped (LinesOf). Lines end at LF, CR LF or a lone CR (LineSplitter).
+//  2. Blanks are space, tab and vertical tab (IsBlank, TrimBlanks).
+//  3. A line whose first non-blank character is "[" starts a section
+//     (SectionLines). Its name is the text after "[" up to the first "]",
+//     or to the end of the line when there is none, with blanks at both
+//     ends removed; text after the "]" is ignored. The name may be empty.
+//  4. A line whose first non-blank character is ";" is a comment, and a
+//     line of blanks only is ignored (ParseEntryLine). "#" is not a
+//     comment character.
+//  5. Lines before the first section are ignored (SectionLines: a
+//     section's lines run from the line after its own to the next one's).
+//  6. Every other line is an entry of the current section (ParseEntryLine):
+//     the key is the text before the first "=", the value the text after
+//     it, each with blanks at both ends removed. A line with no "=" is a key
+//     with an empty value. Then, if the value has at least two characters
+//     and its first and last are the same quotation mark (" or '), that one
+//     outer pair is removed (Unquote). ";" inside a value is part of it.
+//  7. Sections are listed in file order, repeats included. Key listings and
+//     look-ups address the first section whose name matches with ASCII case
+//     ignored; keys are listed in file order, repeats included, and a
+//     look-up finds the first matching key (IniIndex).
+//  8. There are no size limits.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
+#include "common/text/text.h"
+
+// Rule 1: the file less a byte-order mark at its very start.
+inline Text LinesOf(Text file) { return file.starts_with("\xEF\xBB\xBF") ? file.substr(3) : file; }
+
+// Rule 2.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+inline Text TrimBlanks(Text text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Rule 1: line ends. Lines are asked for in order; each LF and each CR is
+// searched for once. A CR is only looked for up to the next LF, so that a
+// file without CRs is not searched to its end for one at every line.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const char* end) : end_(end) {}
+
+  // The end of the line that starts at `line`.
+  const char* LineEnd(const char* line) {
+    if (next_lf_ == nullptr || next_lf_ < line) next_lf_ = Find(line, end_, '\n');
+    if (next_cr_ == nullptr || next_cr_ < line) next_cr_ = Find(line, next_lf_, '\r');
+    return next_lf_ < next_cr_ ? next_lf_ : next_cr_;
+  }
+
+  // Where the next line starts, given the end of this one.
+  const char* NextLine(const char* line_end) const {
+    if (line_end == end_) return end_;
+    if (*line_end == '\r' && line_end + 1 < end_ && line_end[1] == '\n') return line_end + 2;
+    return line_end + 1;
+  }
+
+ private:
+  // The first `c` in [from, to), or `to`.
+  static const char* Find(const char* from, const char* to, char c) {
+    if (from == to) return to;  // memchr must not see the null of an empty range
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(to - from));
+    return found != nullptr ? static_cast<const char*>(found) : to;
+  }
+
+  const char* end_;
+  const char* next_lf_ = nullptr;  // nothing searched yet
+  const char* next_cr_ = nullptr;
+};
+
+// Rules 3 and 5: the sections of a file, in file order. Section lines are
+// rare among lines, so rather than split every line this looks for "[" and
+// checks that only blanks lie between it and the start of its line.
+struct SectionLine {
+  Text name;
+  const char* line;   // where the section's own line starts
+  const char* lines;  // where the lines of its entries start
+};
+
+class SectionLines {
+ public:
+  // `lines` is the file less its byte-order mark (LinesOf).
+  explicit SectionLines(Text lines);
+  // The next section, or nothing after the last one.
+  std::optional<SectionLine> Next();
+
+ private:
+  const char* first_;  // the start of the first line
+  const char* from_;   // where the search for "[" goes on
+  const char* end_;
+  LineSplitter splitter_;  // for the ends of section lines, which come in order
+};
+
+// Rule 6: one outer pair of matching quotation marks removed.
+inline Text Unquote(Text value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == '"' || value.front() == '\'')) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// Rules 4 and 6: a line of a section (no line end in it, and not a section
+// line) as an entry, or nothing for a comment or a line of blanks.
+struct EntryLine {
+  Text key;
+  Text value;
+};
+
+inline std::optional<EntryLine> ParseEntryLine(Text line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.empty() || line.front() == ';') return std::nullopt;
+  const std::size_t equals = line.find('=');
+  if (equals == Text::npos) return EntryLine{TrimBlanks(line), line.substr(line.size())};
+  return EntryLine{TrimBlanks(line.substr(0, equals)), Unquote(TrimBlanks(line.substr(equals + 1)))};
+}

@@ -1,0 +1,91 @@
+// The second pass over an INI file: each section's lines parsed into its
+// entries and key table, its name entered in the section table, then the
+// section published. Runs on the caller's thread or on one of its own.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "common/ini/indexed_file.h"
+#include "common/ini/key_table.h"
+#include "common/ini/rules.h"
+#include "common/text/parse_integer.h"
+
+template <typename Offset>
+class SectionIndexer {
+  using Parts = IndexParts<Offset>;
+  using Entry = typename Parts::Entry;
+  using Section = typename Parts::Section;
+
+ public:
+  explicit SectionIndexer(IndexedFile<Offset>& index) : index_(index) {}
+
+  // Never throws: running out of memory is passed on to the look-ups that
+  // wait. Asked to stop (the index is going), it gives up within a few
+  // thousand lines, so that a long section does not hold up the caller.
+  void Run(const std::atomic<bool>& stop) noexcept {
+    try {
+      index_.section_slots.assign(SlotCount(index_.sections.size()), Parts::kNone);
+      index_.section_tags = std::make_unique_for_overwrite<std::uint8_t[]>(index_.section_slots.size());
+      const char* const end = index_.file.data() + index_.file.size();
+      LineSplitter lines(end);
+      for (std::size_t number = 0; number < index_.sections.size(); ++number) {
+        if (!Parse(index_.sections[number], lines, stop)) return;
+        Publish(number);
+      }
+    } catch (...) {
+      index_.ready.Fail();
+    }
+  }
+
+ private:
+  // Reads the section's lines into `parsed_`; false when asked to stop.
+  bool Parse(const Section& section, LineSplitter& lines, const std::atomic<bool>& stop) {
+    const Text file = index_.file;
+    parsed_.clear();
+    const char* line = file.data() + section.lines.start;
+    const char* const end = line + section.lines.length;
+    for (std::size_t count = 0; line < end; ++count) {
+      if (count % kLinesBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) return false;
+      const char* const line_end = lines.LineEnd(line);
+      if (const auto entry = ParseEntryLine(Text(line, static_cast<std::size_t>(line_end - line)))) {
+        std::int32_t number = kNumberUnknown;
+        if (entry->value.size() <= kLongestPlainInteger) {
+          number = TryParseInteger(entry->value).value_or(kNumberUnknown);
+        }
+        parsed_.push_back({Parts::SpanOf(file, entry->key), Parts::SpanOf(file, entry->value), number});
+      }
+      line = lines.NextLine(line_end);
+    }
+    return true;
+  }
+
+  // Enters section `number` in the section table, moves its entries into
+  // the arena with its key table behind them, and makes it visible.
+  void Publish(std::size_t number) {
+    Section& section = index_.sections[number];
+    const ProbeEnd end = index_.SectionSlot(index_.View(section.name));
+    if (index_.section_slots[end.slot] == Parts::kNone) {
+      index_.section_slots[end.slot] = static_cast<Offset>(number);
+      index_.section_tags[end.slot] = end.tag;
+      section.first_of_name = true;
+    }
+    const std::size_t count = parsed_.size();
+    void* const block = index_.arena.Allocate(count * sizeof(Entry) + KeyTable<Offset>::Size(count));
+    section.entries = static_cast<Entry*>(block);
+    std::uninitialized_copy(parsed_.begin(), parsed_.end(), section.entries);
+    section.entry_count = static_cast<Offset>(count);
+    KeyTable<Offset>::Build(index_.file, section);
+    // A long section's buffer is not kept for the short ones after it.
+    if (parsed_.capacity() > kKeptEntries) std::vector<Entry>().swap(parsed_);
+    index_.ready.Publish(number + 1);
+  }
+
+  static constexpr std::size_t kKeptEntries = 4096;
+  static constexpr std::size_t kLinesBetweenStopChecks = 4096;
+
+  IndexedFile<Offset>& index_;
+  std::vector<Entry> parsed_;  // the entries of the section being parsed
+};

@@ -1,0 +1,31 @@
+#include "common/report/exceptions.h"
+
+EInOutError::EInOutError(int code, const void* address)
+    : Exception("EInOutError", InOutErrorMessage(code), address), code_(code) {}
+
+std::string InOutErrorMessage(int code) {
+  switch (code) {
+    case 2: return "Datei nicht gefunden";
+    case 3: return "Ungültiger Dateiname";
+    case 4: return "Zu viele geöffnete Dateien";
+    case 5: return "Dateizugriff verweigert";
+    case 100: return "Versuch hinter dem Dateiende zu lesen";
+    case 101: return "Zu wenig Speicherplatz";
+    case 106: return "Ungültige numerische Eingabe";
+    default: return "E/A-Fehler " + std::to_string(code);
+  }
+}
+
+// __builtin_return_address(0) is the instruction after the call in the
+// raising function; noinline keeps it that way.
+[[gnu::noinline]] void RaiseInOutError(int code) {
+  throw EInOutError(code, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] void RaiseConvertError(std::string message) {
+  throw EConvertError(std::move(message), __builtin_return_address(0));
+}
+
+[[gnu::noinline]] void RaiseOutOfMemory() {
+  throw EOutOfMemory(__builtin_return_address(0));
+}

@@ -1,0 +1,74 @@
+// The exceptions that end a run. Each records the address of the code that
+// raised it, which the report shows counted from the program's load address.
+//
+// Raise them through the Raise* functions below: they are kept out of line
+// so that their return address is the raising code's own.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+class Exception : public std::exception {
+ public:
+  const char* ClassName() const noexcept { return class_name_; }
+  std::string_view Message() const noexcept {
+    return fixed_message_ != nullptr ? std::string_view(fixed_message_) : std::string_view(message_);
+  }
+  const void* Address() const noexcept { return address_; }
+  const char* what() const noexcept override {
+    return fixed_message_ != nullptr ? fixed_message_ : message_.c_str();
+  }
+
+ protected:
+  Exception(const char* class_name, std::string message, const void* address)
+      : class_name_(class_name), message_(std::move(message)), address_(address) {}
+  // For messages that must be available without allocating.
+  Exception(const char* class_name, const char* fixed_message, const void* address) noexcept
+      : class_name_(class_name), fixed_message_(fixed_message), address_(address) {}
+
+ private:
+  const char* class_name_;
+  std::string message_;
+  const char* fixed_message_ = nullptr;
+  const void* address_;
+};
+
+// A failed file operation, carrying its I/O error code; the message comes
+// from the I/O error table.
+class EInOutError : public Exception {
+ public:
+  EInOutError(int code, const void* address);
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+class EConvertError : public Exception {
+ public:
+  EConvertError(std::string message, const void* address)
+      : Exception("EConvertError", std::move(message), address) {}
+};
+
+// Built without allocating, so that running out of memory can be reported.
+class EOutOfMemory : public Exception {
+ public:
+  explicit EOutOfMemory(const void* address) noexcept
+      : Exception("EOutOfMemory", "Zu wenig Arbeitsspeicher", address) {}
+};
+
+// Any other exception that reaches the report: its class name and message
+// as far as they are known.
+class EForeign : public Exception {
+ public:
+  EForeign(const char* class_name, std::string message, const void* address)
+      : Exception(class_name, std::move(message), address) {}
+};
+
+// The message of the I/O error table for `code`.
+std::string InOutErrorMessage(int code);
+
+[[noreturn]] void RaiseInOutError(int code);
+[[noreturn]] void RaiseConvertError(std::string message);
+[[noreturn]] void RaiseOutOfMemory();

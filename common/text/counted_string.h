@@ -1,0 +1,36 @@
+// A counted string of capacity N as the record files hold it: one length
+// byte, then N character bytes. Storing a text writes the length and the
+// characters and nothing else, so bytes beyond the length keep whatever an
+// earlier, longer text left there. Stored files depend on those bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/text/text.h"
+
+// memcpy kept out of line on purpose: inlined where the compiler can bound
+// the length (as it can in Store, by N), GCC turns the copy into `rep movsq`,
+// whose start-up alone costs more than a call to the library's memcpy for
+// texts this short. Records are filled once per line of input.
+void CopyChars(char* to, const char* from, std::size_t count);
+
+template <std::size_t N>
+struct CountedString {
+  static_assert(N >= 1 && N <= 255, "the length must fit its one byte");
+  static constexpr std::size_t kCapacity = N;
+
+  std::uint8_t Length;
+  char Chars[N];
+
+  // Stores the first N characters of `text` (all of it when shorter).
+  void Store(Text text) {
+    const std::size_t length = std::min(N, text.size());
+    Length = static_cast<std::uint8_t>(length);
+    if (length > 0) CopyChars(Chars, text.data(), length);
+  }
+
+  // The stored characters, whatever their values.
+  Text AsText() const { return Text(Chars, std::min<std::size_t>(Length, N)); }
+};
