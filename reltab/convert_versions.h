@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "common/files/file_system.h"
+
 // Compiles the version list at `input` into the version record file at
 // `output`: one record per section. The sections are listed before the
 // output is created. Raises the first error it meets; the records written
 // before it stay in the file.
-void ConvertVersions(const std::string& input, const std::string& output);
+// Every file operation goes through `file_system`.
+void ConvertVersions(const std::string& input, const std::string& output,
+                     FileSystem& file_system = RealFileSystem());

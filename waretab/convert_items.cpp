@@ -51,17 +51,17 @@ Text NameBefore(Text value, std::size_t field) {
 
 }  // namespace
 
-void ConvertItems(const std::string& input, const std::string& output) {
+void ConvertItems(const std::string& input, const std::string& output, FileSystem& file_system) {
   const std::string zero_name(kItemNameCapacity, '\0');
   TStringList sections;
   TStringList keys;
   TItemRecord record{};
 
   // The output is created before the input is touched.
-  TRecordFile<TItemRecord> items(output);
+  TRecordFile<TItemRecord> items(output, file_system);
   items.Create();
 
-  TIniFile ini(input);
+  TIniFile ini(input, file_system);
   ini.ListSectionNames(sections);
   if (const std::ptrdiff_t index = sections.Locate("Default"); index >= 0) {
     sections.RemoveAt(static_cast<std::size_t>(index));
