@@ -207,3 +207,38 @@ TEST(ConvertItemsTest, ValuesHaveNoLengthLimit) {
 }
 
 }  // namespace
+
+// An input of several MiB has its entries indexed on a second thread while
+// the records are written; a bad key late in the file stops the run there.
+TEST(ConvertItemsTest, LargeInputsReadAsSmallOnesDo) {
+  constexpr int kSections = 300;
+  constexpr int kKeys = 400;
+  std::string input = "[Default]\nx=1\n";
+  for (int s = 0; s < kSections; ++s) {
+    input += "[S" + std::to_string(s) + "]\n";
+    for (int k = 0; k < kKeys; ++k) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%04X=Item %d,%010X\n", k, s, s * kKeys + k);
+      input += line;
+    }
+  }
+  ASSERT_GT(input.size(), std::size_t{2} << 20);
+  const Outcome complete = Convert(input);
+  ASSERT_EQ(complete.error, "");
+  ASSERT_EQ(complete.records.size(), std::size_t{kSections} * kKeys);
+  for (std::size_t i = 0; i < complete.records.size(); i += 9973) {
+    const TItemRecord& record = complete.records[i];
+    const auto s = static_cast<int>(i / kKeys);
+    const auto k = static_cast<int>(i % kKeys);
+    EXPECT_EQ(record.SectionNo, s % 256) << i;
+    EXPECT_EQ(record.KeyByte1 * 256 + record.KeyByte2, k) << i;
+    if (s <= 2) {
+      EXPECT_EQ(record.Name.AsText(), "Item " + std::to_string(s)) << i;
+      EXPECT_EQ(record.Data[4], (s * kKeys + k) & 0xFF) << i;
+    }
+  }
+
+  const Outcome failed = Convert(input + "[Late]\n0G01=x\n[After]\n0001=x\n");
+  EXPECT_EQ(failed.error, "'$0G' ist kein gültiger Integerwert");
+  EXPECT_EQ(failed.records.size(), std::size_t{kSections} * kKeys);
+}

@@ -184,3 +184,33 @@ TEST(ConvertVersionsTest, MissingOrEmptyInputGivesAnEmptyFile) {
 }
 
 }  // namespace
+
+// An input of several MiB has its entries indexed on a second thread while
+// the records are written: every section must still read its own keys,
+// repeats the first one's, and an error late in the file stop the run there.
+TEST(ConvertVersionsTest, LargeInputsReadAsSmallOnesDo) {
+  constexpr int kSections = 30000;
+  std::string input;
+  for (int i = 0; i < kSections; ++i) {
+    const std::string n = std::to_string(i);
+    input += "[Version " + n + "]\r\nbuild=" + n + "\r\n; " + std::string(40, 'c') +
+             "\r\nVcrString=s" + n + "\r\nvcradress=" + n + "\r\nsoad=-" + n + "\r\n";
+  }
+  input += "[version 7]\nVcrAdress=bad\n[Last]\nVcrAdress=$10\n";
+  ASSERT_GT(input.size(), std::size_t{2} << 20);
+  const Outcome complete = Convert(input);
+  ASSERT_EQ(complete.error, "");
+  ASSERT_EQ(complete.RecordCount(), kSections + 2u);
+  for (int i = 0; i < kSections; i += 997) {
+    const TVersionRecord record = complete.Record(static_cast<std::size_t>(i));
+    EXPECT_EQ(record.Build.AsText(), std::to_string(i));
+    EXPECT_EQ(record.VcrAdress, i);
+    EXPECT_EQ(record.Soad, -i);
+  }
+  EXPECT_EQ(complete.Record(kSections).VcrAdress, 7);  // reads "Version 7"
+  EXPECT_EQ(complete.Record(kSections + 1).VcrAdress, 16);
+
+  const Outcome failed = Convert(input + "[Broken]\nVcrAdress=12ab\n[After]\nVcrAdress=1\n");
+  EXPECT_EQ(failed.error, "'12ab' ist kein gültiger Integerwert");
+  EXPECT_EQ(failed.RecordCount(), kSections + 2u);
+}

@@ -3,6 +3,7 @@
 // the failure table says, never in a signal or a silent success.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
   WriteFile(Output(), "old");
   ExpectOutOfMemoryUnder(rlim_t{192} << 20);
   EXPECT_EQ(ReadFile(Output()), "");  // created, no record written
+}
+
+// `program 2>&1 | true` after an error: the reader of standard error is
+// gone before the report is written. The write fails; the run still ends
+// with exit code 1, not by SIGPIPE.
+TEST_P(FaultTest, AReportNobodyReadsStillEndsWithExitCode1) {
+  WriteFile(Input(), std::string(GetParam().two_records) + (GetParam().creates_output_first
+                                                                 ? "0G01=bad\n"
+                                                                 : "[bad]\nVcrAdress=x\n"));
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
+  close(err_pipe[0]);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(err_pipe[1], STDERR_FILENO);
+    if (chdir(dir_.path().c_str()) != 0) _exit(120);
+    execl(GetParam().path, GetParam().path, static_cast<char*>(nullptr));
+    _exit(124);
+  }
+  close(err_pipe[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
+  EXPECT_EQ(ReadFile(Output()).size(), 2 * GetParam().record_size);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultTest, testing::Values(kWaretab, kReltab),

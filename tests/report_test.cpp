@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <new>
 
 #include "common/report/exceptions.h"
@@ -86,6 +88,19 @@ TEST(RunReportedTest, AnyAllocationFailureIsReportedAsOutOfMemory) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(report.find("Exception EOutOfMemory in Modul "), std::string::npos) << report;
   EXPECT_EQ(MessageLine(report), "Zu wenig Arbeitsspeicher.\n");
+}
+
+// An exception that is none of the run's own still ends in the report,
+// with its class and message as far as they are known, never in an abort.
+TEST(RunReportedTest, AnyOtherExceptionIsReportedByItsClass) {
+  const auto [code, report] = RunInChild([] { throw std::runtime_error("kaputt"); });
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(report.find("Exception std::runtime_error in Modul "), std::string::npos) << report;
+  EXPECT_EQ(MessageLine(report), "kaputt.\n");
+  const auto [other_code, other_report] = RunInChild([] { throw 42; });
+  EXPECT_EQ(other_code, 1);
+  EXPECT_NE(other_report.find("Exception int in Modul "), std::string::npos) << other_report;
+  EXPECT_EQ(MessageLine(other_report), "\n");
 }
 
 }  // namespace

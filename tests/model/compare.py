@@ -95,6 +95,8 @@ def main():
     ap.add_argument("--cases", type=int, default=2000)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--first", type=int, default=0, help="index of the first case")
+    ap.add_argument("--large", action="store_true",
+                    help="inputs of several MiB, which the programs index in the background")
     ap.add_argument("--timeout", type=float, default=20.0, help="seconds per run")
     ap.add_argument("--save-dir", default=None,
                     help="where failing inputs are saved (default: a new temporary directory)")
@@ -108,9 +110,12 @@ def main():
 
     failures = 0
     errors = 0
+    sizes = []
     save_dir = args.save_dir
     for index in range(args.first, args.first + args.cases):
-        data = generate.case(args.program, args.seed, index)
+        data = generate.case(args.program, args.seed, index, args.large)
+        if isinstance(data, bytes):
+            sizes.append(len(data))
         expected = run_model(data)
         errors += expected.exit_code != 0
         try:
@@ -143,10 +148,12 @@ def main():
             print("  " + line)
 
     if failures:
-        print("%s: %d of %d cases disagree with the model (replay one: --seed %d --first N --cases 1)"
-              % (args.program, failures, args.cases, args.seed))
+        print("%s: %d of %d cases disagree with the model (replay one: --seed %d --first N --cases 1%s)"
+              % (args.program, failures, args.cases, args.seed, " --large" if args.large else ""))
         sys.exit(1)
-    print("%s: %d cases agree (%d of them end in the report)" % (args.program, args.cases, errors))
+    print("%s: %d cases agree (%d of them end in the report)%s" % (
+        args.program, args.cases, errors,
+        ", inputs %.1f to %.1f MiB" % (min(sizes) / 2**20, max(sizes) / 2**20) if sizes else ""))
 
 
 if __name__ == "__main__":

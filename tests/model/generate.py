@@ -304,14 +304,18 @@ def no_file_or_unreadable(rng):
     return False
 
 
-def waretab_case(rng):
-    odd = no_file_or_unreadable(rng)
-    if odd is not False:
-        return odd
-    faulty = rng.random() < 0.18
-    n = pick(rng, [(3, 0), (30, rng.randint(1, 6)), (64, rng.randint(7, 24)),
-                   (3, rng.randint(255, 262))])
-    many = n > 100
+def waretab_case(rng, large=False):
+    """A small input, or with `large` one of several MiB: hundreds of
+    sections, so that section numbers wrap, and any error late in the file."""
+    if not large:
+        odd = no_file_or_unreadable(rng)
+        if odd is not False:
+            return odd
+    faulty = rng.random() < (0.5 if large else 0.18)
+    n = rng.randint(300, 500) if large else pick(rng, [(3, 0), (30, rng.randint(1, 6)),
+                                                        (64, rng.randint(7, 24)),
+                                                        (3, rng.randint(255, 262))])
+    many = n > 100 and not large
     names = section_names(rng, n, 70)
     for _ in range(pick(rng, [(25, 0), (65, 1), (10, 2)])):
         names.insert(rng.randint(0, len(names)), vary_case(rng, b"Default"))
@@ -333,8 +337,11 @@ def waretab_case(rng):
         f = forms[j]
         shape = "five" if "five" in f else "two" if "two" in f else \
             "flag" if "flag" in f else "bare" if f else rng.choice(["five", "flag", "bare"])
-        count = rng.randint(0, 2) if many else pick(rng, [(8, 0), (60, rng.randint(1, 5)),
-                                                          (32, rng.randint(6, 14))])
+        if large:
+            count = rng.randint(200, 400)
+        else:
+            count = rng.randint(0, 2) if many else pick(rng, [(8, 0), (60, rng.randint(1, 5)),
+                                                              (32, rng.randint(6, 14))])
         body = []
         keys = []
         for _ in range(count):
@@ -354,8 +361,9 @@ def waretab_case(rng):
     if faulty:
         read = [j for j in range(len(names)) if forms[j]]
         if read:
-            j = rng.choice(read)
-            at = rng.randint(0, len(bodies[j]))
+            j = read[-1] if large else rng.choice(read)
+            at = len(bodies[j]) - rng.randint(0, 3) if large else rng.randint(0, len(bodies[j]))
+            at = max(at, 0)
             if {"five", "two"} & forms[j] and rng.random() < 0.5:
                 value = bad_item_value(rng)
                 bodies[j].insert(at, (item_key(rng), value if value or rng.random() < 0.5 else None))
@@ -452,20 +460,31 @@ def version_body(rng, vcr_valid=True):
     return entries
 
 
-def reltab_case(rng):
-    odd = no_file_or_unreadable(rng)
-    if odd is not False:
-        return odd
-    faulty = rng.random() < 0.15
-    n = pick(rng, [(3, 0), (60, rng.randint(1, 8)), (30, rng.randint(9, 20)),
-                   (7, rng.randint(40, 80))])
+def reltab_case(rng, large=False):
+    """A small input, or with `large` one of several MiB: tens of thousands
+    of sections, and any error in one of the last."""
+    if not large:
+        odd = no_file_or_unreadable(rng)
+        if odd is not False:
+            return odd
+    faulty = rng.random() < (0.7 if large else 0.15)
+    # The model looks sections up one by one, so a large input takes its
+    # size from long sections rather than from many.
+    n = rng.randint(1200, 1500) if large else pick(rng, [(3, 0), (60, rng.randint(1, 8)),
+                                                            (30, rng.randint(9, 20)),
+                                                            (7, rng.randint(40, 80))])
     names = version_names(rng, n)
     bodies = [version_body(rng) for _ in names]
+    if large:
+        for body in bodies:
+            for _ in range(rng.randint(8, 16)):
+                body.insert(rng.randint(0, len(body)),
+                            (rng.choice(OTHER_KEYS), version_text(rng, "long")))
     if faulty and names:
         # A bad "VcrAdress" in a section that is read (first of its name).
         firsts = [j for j, name in enumerate(names)
                   if next(i for i, o in enumerate(names) if same_name(o, name)) == j]
-        j = rng.choice(firsts)
+        j = rng.choice(firsts[-3:] if large else firsts)
         body = [(k, v) for k, v in bodies[j] if not same_name(k, b"VcrAdress")]
         if rng.random() < 0.8:
             body.insert(rng.randint(0, len(body)),
@@ -487,5 +506,6 @@ def reltab_case(rng):
 GENERATORS = {"waretab": waretab_case, "reltab": reltab_case}
 
 
-def case(program: str, seed: int, index: int):
-    return GENERATORS[program](random.Random("%s/%d/%d" % (program, seed, index)))
+def case(program: str, seed: int, index: int, large: bool = False):
+    rng = random.Random("%s/%d/%d%s" % (program, seed, index, "/large" if large else ""))
+    return GENERATORS[program](rng, large)
