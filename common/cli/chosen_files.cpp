@@ -40,15 +40,16 @@ std::optional<std::string> FilesProblem(const ChosenFiles& files) {
     return "binary output not written to a terminal; redirect it or name a FILE";
   }
   if (!files.input_named && !files.output_named) return std::nullopt;
-  bool same = !IsStream(files.input) && files.input == files.output;
-  if (!same) {
-    // Only a regular file is lost by truncating it; a device such as
-    // /dev/null may well be both.
-    const std::optional<struct stat> input = Identity(files.input, STDIN_FILENO);
-    const std::optional<struct stat> output = Identity(files.output, STDOUT_FILENO);
-    same = input && output && S_ISREG(input->st_mode) && input->st_dev == output->st_dev &&
-           input->st_ino == output->st_ino;
-  }
+  const std::optional<struct stat> input = Identity(files.input, STDIN_FILENO);
+  const std::optional<struct stat> output = Identity(files.output, STDOUT_FILENO);
+  // Only a regular file is lost by truncating it; a device such as
+  // /dev/null may well be both. A path that names nothing yet is compared
+  // as written.
+  const bool same =
+      input && output
+          ? S_ISREG(input->st_mode) && input->st_dev == output->st_dev &&
+                input->st_ino == output->st_ino
+          : !IsStream(files.input) && files.input == files.output;
   if (same) {
     return "input " + Quoted(files.input) + " and output " + Quoted(files.output) +
            " are the same file";
