@@ -1,6 +1,55 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/cli/chosen_files.h"
+#include "common/cli/parse_command_line.h"
+#include "common/cli/summary_line.h"
+#include "common/cli/usage.h"
+#include "common/files/standard_streams.h"
 #include "common/program/run_reported.h"
+#include "common/report/report.h"
 #include "reltab/convert_versions.h"
 
-int main() {
-  return RunReported([] { ConvertVersions("versions.ini", "versions.dat"); });
+int main(int argc, char* argv[]) {
+  const ProgramInfo program{
+      ProgramFileName(),
+      "Compile a version list (INI text) into a file of 1064-byte version records.",
+      "versions.ini", "versions.dat"};
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.problem) return ReportUsageError(program, *parsed.problem);
+  const CommandLine& line = parsed.line;
+  switch (line.mode) {
+    case Mode::Help:
+      return PrintInformation(program, HelpText(program));
+    case Mode::Version:
+      return PrintInformation(program, VersionText(program));
+    case Mode::Check:
+      return ReportUsageError(program, NotYetAvailable("--check"));
+    case Mode::Decompile:
+      return ReportUsageError(program, NotYetAvailable("--decompile"));
+    case Mode::Convert:
+      break;
+  }
+  if (line.strict) return ReportUsageError(program, NotYetAvailable("--strict"));
+
+  // Every path is taken relative to the directories of -C, as make, tar and
+  // git take theirs.
+  for (const std::string& directory : line.directories) {
+    if (chdir(directory.c_str()) != 0) {
+      return ReportUsageError(program, DirectoryProblem(directory, errno));
+    }
+  }
+  const ChosenFiles files = ChooseFiles(line, program);
+  if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
+
+  StandardStreams streams;
+  ConversionSummary summary;
+  const int status = RunReported([&] {
+    RequireNamedInput(files);
+    summary = ConvertVersions(files.input, files.output, streams);
+  });
+  if (status == 0 && line.verbose) WriteText(STDERR_FILENO, SummaryLine(files, summary));
+  return status;
 }

@@ -51,11 +51,13 @@ Text NameBefore(Text value, std::size_t field) {
 
 }  // namespace
 
-void ConvertItems(const std::string& input, const std::string& output, FileSystem& file_system) {
+ConversionSummary ConvertItems(const std::string& input, const std::string& output,
+                               FileSystem& file_system) {
   const std::string zero_name(kItemNameCapacity, '\0');
   TStringList sections;
   TStringList keys;
   TItemRecord record{};
+  std::size_t records = 0;
 
   // The output is created before the input is touched.
   TRecordFile<TItemRecord> items(output, file_system);
@@ -113,7 +115,9 @@ void ConvertItems(const std::string& input, const std::string& output, FileSyste
           break;
       }
       items.Write(record);
+      ++records;
     }
   }
   items.Close();
+  return {records, section_count, sizeof record};
 }

@@ -1,6 +1,54 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/cli/chosen_files.h"
+#include "common/cli/parse_command_line.h"
+#include "common/cli/summary_line.h"
+#include "common/cli/usage.h"
+#include "common/files/standard_streams.h"
 #include "common/program/run_reported.h"
+#include "common/report/report.h"
 #include "waretab/convert_items.h"
 
-int main() {
-  return RunReported([] { ConvertItems("items.txt", "items.dat"); });
+int main(int argc, char* argv[]) {
+  const ProgramInfo program{ProgramFileName(),
+                            "Compile an item list (INI text) into a file of 66-byte item records.",
+                            "items.txt", "items.dat"};
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.problem) return ReportUsageError(program, *parsed.problem);
+  const CommandLine& line = parsed.line;
+  switch (line.mode) {
+    case Mode::Help:
+      return PrintInformation(program, HelpText(program));
+    case Mode::Version:
+      return PrintInformation(program, VersionText(program));
+    case Mode::Check:
+      return ReportUsageError(program, NotYetAvailable("--check"));
+    case Mode::Decompile:
+      return ReportUsageError(program, NotYetAvailable("--decompile"));
+    case Mode::Convert:
+      break;
+  }
+  if (line.strict) return ReportUsageError(program, NotYetAvailable("--strict"));
+
+  // Every path is taken relative to the directories of -C, as make, tar and
+  // git take theirs.
+  for (const std::string& directory : line.directories) {
+    if (chdir(directory.c_str()) != 0) {
+      return ReportUsageError(program, DirectoryProblem(directory, errno));
+    }
+  }
+  const ChosenFiles files = ChooseFiles(line, program);
+  if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
+
+  StandardStreams streams;
+  ConversionSummary summary;
+  const int status = RunReported([&] {
+    RequireNamedInput(files);
+    summary = ConvertItems(files.input, files.output, streams);
+  });
+  if (status == 0 && line.verbose) WriteText(STDERR_FILENO, SummaryLine(files, summary));
+  return status;
 }

@@ -110,3 +110,9 @@ void ReportException(const Exception& exception) {
   static char report[kReportCapacity];
   WriteReport(report, PrepareReport(exception, report));
 }
+
+std::string_view ProgramFileName() {
+  // Its own buffer: PrepareReport's may be rewritten by a signal handler.
+  static char path[PATH_MAX];
+  return ModuleName(path);
+}

@@ -42,3 +42,7 @@ void WriteReport(const char* report, std::size_t length);
 
 // Writes the report of `exception` to standard error. Allocates nothing.
 void ReportException(const Exception& exception);
+
+// The running program's file name without its directory, as the report
+// names it; the program's other messages name it so too.
+std::string_view ProgramFileName();

@@ -1,13 +1,27 @@
-// Runs a built program as a user would: no arguments, in a given working
-// directory, with limits and privileges applied to the child alone.
+// Runs a built program as a user would: with the given arguments (none by
+// default), in a given working directory, with its standard streams, limits
+// and privileges set up for the child alone.
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct RunOptions {
+  std::vector<std::string> arguments;  // after the program's name
+  // Standard input: these bytes through a pipe, or the file at this path
+  // read from `stdin_offset` on; else the test's own standard input.
+  std::optional<std::string> stdin_data;
+  std::optional<std::string> stdin_file;
+  off_t stdin_offset = 0;
+  // Standard output: a pipe, read into RunResult::stdout_text; or the file
+  // at this path, opened for writing without truncating it; or a terminal
+  // (a pseudo-terminal, whose output is read into stdout_text).
+  std::optional<std::string> stdout_file;
+  bool stdout_terminal = false;
   std::optional<rlim_t> file_size_limit;      // RLIMIT_FSIZE, bytes
   std::optional<rlim_t> address_space_limit;  // RLIMIT_AS, bytes
   // Run as uid/gid 65534 when started as root, so that file permissions

@@ -1,0 +1,26 @@
+#include "common/cli/command_line.h"
+
+namespace {
+
+constexpr Option kOptions[] = {
+    {'o', "output", "FILE", Mode::Convert,
+     [](CommandLine& line, std::string_view file) { line.output = std::string(file); },
+     "write the output to FILE; - writes standard output"},
+    {'C', "directory", "DIR", Mode::Convert,
+     [](CommandLine& line, std::string_view dir) { line.directories.emplace_back(dir); },
+     "change to directory DIR before anything else"},
+    {'v', "verbose", {}, Mode::Convert,
+     [](CommandLine& line, std::string_view) { line.verbose = true; },
+     "after a complete run, tell what was written"},
+    {'h', "help", {}, Mode::Help, nullptr, "display this help and exit"},
+    {'V', "version", {}, Mode::Version, nullptr, "output version information and exit"},
+    // Accepted, so that the programs can name them as not yet available.
+    {'\0', "check", {}, Mode::Check, nullptr, {}},
+    {'\0', "strict", {}, Mode::Convert,
+     [](CommandLine& line, std::string_view) { line.strict = true; }, {}},
+    {'\0', "decompile", {}, Mode::Decompile, nullptr, {}},
+};
+
+}  // namespace
+
+std::span<const Option> OptionTable() { return kOptions; }

@@ -1,0 +1,135 @@
+#include "common/cli/parse_command_line.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Reads one argument after another, and stops at the first problem or at
+// an option that acts at once.
+class Parser {
+ public:
+  Parser(std::span<const char* const> arguments, std::span<const Option> options)
+      : arguments_(arguments), options_(options) {}
+
+  ParsedCommandLine Run() {
+    bool options_ended = false;
+    while (!Stopped() && next_ < arguments_.size()) {
+      const std::string_view argument = arguments_[next_++];
+      if (options_ended || argument.size() < 2 || argument[0] != '-') {
+        operands_.push_back(argument);
+      } else if (argument == "--") {
+        options_ended = true;
+      } else if (argument[1] == '-') {
+        LongOption(argument);
+      } else {
+        ShortOptions(argument);
+      }
+    }
+    if (!Stopped() && operands_.size() > 1) Fail("extra operand " + Quoted(operands_[1]));
+    if (!Stopped() && operands_.size() == 1) result_.line.input = std::string(operands_[0]);
+    return std::move(result_);
+  }
+
+ private:
+  bool Stopped() const { return result_.problem || acted_; }
+  void Fail(std::string problem) { result_.problem = std::move(problem); }
+
+  // "--name", "--name=value" or "--name value".
+  void LongOption(std::string_view argument) {
+    const std::string_view body = argument.substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const Option* found = nullptr;
+    std::vector<const Option*> candidates;
+    for (const Option& option : options_) {
+      if (option.long_name == name) {
+        found = &option;
+        break;
+      }
+      if (option.long_name.starts_with(name)) candidates.push_back(&option);
+    }
+    if (found == nullptr && candidates.size() == 1) found = candidates.front();
+    if (found == nullptr && (candidates.empty() || name.empty())) {
+      return Fail("unrecognized option " + Quoted(argument));
+    }
+    if (found == nullptr) {
+      std::string problem = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+      for (const Option* option : candidates) problem += " " + Quoted("--" + std::string(option->long_name));
+      return Fail(std::move(problem));
+    }
+    const std::string full_name = "--" + std::string(found->long_name);
+    if (found->argument.empty()) {
+      if (equals != std::string_view::npos) {
+        return Fail("option " + Quoted(full_name) + " doesn't allow an argument");
+      }
+      return Apply(*found, {});
+    }
+    if (equals != std::string_view::npos) return Apply(*found, body.substr(equals + 1));
+    if (next_ == arguments_.size()) {
+      return Fail("option " + Quoted(full_name) + " requires an argument");
+    }
+    Apply(*found, arguments_[next_++]);
+  }
+
+  // "-abc": each a flag, up to one that takes an argument: the rest of the
+  // word, or else the next argument.
+  void ShortOptions(std::string_view argument) {
+    for (std::size_t at = 1; at < argument.size() && !Stopped(); ++at) {
+      const char letter = argument[at];
+      const Option* found = nullptr;
+      for (const Option& option : options_) {
+        if (option.short_name != '\0' && option.short_name == letter) found = &option;
+      }
+      if (found == nullptr) return Fail("invalid option -- " + Quoted(std::string(1, letter)));
+      if (found->argument.empty()) {
+        Apply(*found, {});
+        continue;
+      }
+      if (at + 1 < argument.size()) return Apply(*found, argument.substr(at + 1));
+      if (next_ == arguments_.size()) {
+        return Fail("option requires an argument -- " + Quoted(std::string(1, letter)));
+      }
+      return Apply(*found, arguments_[next_++]);
+    }
+  }
+
+  void Apply(const Option& option, std::string_view value) {
+    if (option.mode == Mode::Help || option.mode == Mode::Version) {
+      result_.line.mode = option.mode;
+      acted_ = true;
+      return;
+    }
+    if (option.mode != Mode::Convert) {
+      if (mode_option_ != nullptr && mode_option_->mode != option.mode) {
+        return Fail("options " + Quoted("--" + std::string(mode_option_->long_name)) + " and " +
+                    Quoted("--" + std::string(option.long_name)) + " cannot be used together");
+      }
+      mode_option_ = &option;
+      result_.line.mode = option.mode;
+    }
+    if (option.apply != nullptr) option.apply(result_.line, value);
+  }
+
+  std::span<const char* const> arguments_;
+  std::span<const Option> options_;
+  std::size_t next_ = 0;
+  std::vector<std::string_view> operands_;
+  const Option* mode_option_ = nullptr;
+  bool acted_ = false;  // an option that acts at once was met
+  ParsedCommandLine result_;
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
+                                   std::span<const Option> options) {
+  return Parser(arguments, options).Run();
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc) - 1 : 0;
+  return ParseCommandLine(std::span<const char* const>(argv + (count > 0 ? 1 : 0), count));
+}

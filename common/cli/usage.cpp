@@ -1,0 +1,94 @@
+#include "common/cli/usage.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/cli/command_line.h"
+
+#ifndef TABS_PACKAGE
+#error "TABS_PACKAGE and TABS_VERSION come from the build"
+#endif
+
+namespace {
+
+// "  -o, --output=FILE", or "      --check" for a long form alone.
+std::string Synopsis(const Option& option) {
+  std::string text = option.short_name != '\0' ? std::string("  -") + option.short_name + ", "
+                                               : std::string(6, ' ');
+  text += "--";
+  text += option.long_name;
+  if (!option.argument.empty()) {
+    text += '=';
+    text += option.argument;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool WriteText(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string HelpText(const ProgramInfo& program) {
+  const std::string in(program.default_input);
+  const std::string out(program.default_output);
+  std::string text = "Usage: " + std::string(program.name) + " [OPTION]... [INPUT]\n" +
+                     std::string(program.purpose) + "\n\n" +
+                     "Without INPUT, " + in + " is read; if it is missing, the table is empty.\n"
+                     "A named INPUT must exist. The output is " + out +
+                     " unless -o names another.\n"
+                     "An INPUT or FILE of - is standard input or output.\n\n"
+                     "Options:\n";
+  std::size_t column = 0;
+  for (const Option& option : OptionTable()) {
+    if (!option.help.empty()) column = std::max(column, Synopsis(option).size() + 2);
+  }
+  for (const Option& option : OptionTable()) {
+    if (option.help.empty()) continue;
+    std::string line = Synopsis(option);
+    line.resize(column, ' ');
+    text += line + std::string(option.help) + "\n";
+  }
+  text +=
+      "\nExit status: 0 after a complete run, 1 when the run fails (a report on\n"
+      "standard error says why), 2 on a usage error.\n";
+  return text;
+}
+
+std::string VersionText(const ProgramInfo& program) {
+  return std::string(program.name) + " (" TABS_PACKAGE ") " TABS_VERSION "\n";
+}
+
+std::string UsageErrorText(const ProgramInfo& program, std::string_view problem) {
+  const std::string name(program.name);
+  return name + ": " + std::string(problem) + "\nTry '" + name +
+         " --help' for more information.\n";
+}
+
+std::string NotYetAvailable(std::string_view option) {
+  return "option '" + std::string(option) + "' is not yet available";
+}
+
+int PrintInformation(const ProgramInfo& program, std::string_view text) {
+  if (WriteText(STDOUT_FILENO, text)) return 0;
+  const std::string problem =
+      std::string(program.name) + ": write error: " + std::strerror(errno) + "\n";
+  WriteText(STDERR_FILENO, problem);
+  return 1;
+}
+
+int ReportUsageError(const ProgramInfo& program, std::string_view problem) {
+  WriteText(STDERR_FILENO, UsageErrorText(program, problem));
+  return kUsageErrorExit;
+}

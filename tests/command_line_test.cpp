@@ -1,0 +1,123 @@
+// The shared command-line parser, on the options both programs take, and
+// the --verbose line.
+#include "common/cli/parse_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/cli/summary_line.h"
+
+// The cases below name only the members that differ from the defaults;
+// GCC 12 warns about the others even for designated initializers.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+ParsedCommandLine Parse(const std::vector<const char*>& arguments) {
+  return ParseCommandLine(std::span<const char* const>(arguments));
+}
+
+struct Expected {
+  Mode mode = Mode::Convert;
+  std::optional<std::string> input;
+  std::optional<std::string> output;
+  std::vector<std::string> directories;
+  bool verbose = false;
+  bool strict = false;
+};
+
+TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"in.txt"}, {.input = "in.txt"}},
+      {{"-"}, {.input = "-"}},
+      {{""}, {.input = ""}},
+      {{"-o", "out"}, {.output = "out"}},
+      {{"-oout"}, {.output = "out"}},
+      {{"--output=out"}, {.output = "out"}},
+      {{"--output", "out"}, {.output = "out"}},
+      {{"--out=out"}, {.output = "out"}},
+      {{"--output="}, {.output = ""}},
+      {{"-o", "-"}, {.output = "-"}},
+      {{"-o", "--verbose"}, {.output = "--verbose"}},
+      {{"-o", "a", "-o", "b"}, {.output = "b"}},
+      {{"in", "-v"}, {.input = "in", .verbose = true}},
+      {{"-v", "in", "-o", "out"}, {.input = "in", .output = "out", .verbose = true}},
+      {{"-vo", "out"}, {.output = "out", .verbose = true}},
+      {{"-voout"}, {.output = "out", .verbose = true}},
+      {{"-vCdir"}, {.directories = {"dir"}, .verbose = true}},
+      {{"-C", "a", "--directory=b", "--dir", "c"}, {.directories = {"a", "b", "c"}}},
+      {{"--", "-v"}, {.input = "-v"}},
+      {{"-v", "--", "-"}, {.input = "-", .verbose = true}},
+      {{"--help", "--frobnicate"}, {.mode = Mode::Help}},
+      {{"a", "b", "-h"}, {.mode = Mode::Help}},
+      {{"-hx"}, {.mode = Mode::Help}},
+      {{"-o", "out", "--vers"}, {.mode = Mode::Version, .output = "out"}},
+      {{"-V"}, {.mode = Mode::Version}},
+      {{"--check", "--strict", "in"}, {.mode = Mode::Check, .input = "in", .strict = true}},
+      {{"--check", "--check"}, {.mode = Mode::Check}},
+      {{"--decompile", "items.dat", "-o", "-"},
+       {.mode = Mode::Decompile, .input = "items.dat", .output = "-"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.arguments));
+    const ParsedCommandLine parsed = Parse(test.arguments);
+    ASSERT_EQ(parsed.problem, std::nullopt);
+    EXPECT_EQ(parsed.line.mode, test.expected.mode);
+    EXPECT_EQ(parsed.line.input, test.expected.input);
+    EXPECT_EQ(parsed.line.output, test.expected.output);
+    EXPECT_EQ(parsed.line.directories, test.expected.directories);
+    EXPECT_EQ(parsed.line.verbose, test.expected.verbose);
+    EXPECT_EQ(parsed.line.strict, test.expected.strict);
+  }
+}
+
+TEST(ParseCommandLineTest, NamesTheFirstProblem) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {{"--frobnicate", "--help"}, "unrecognized option '--frobnicate'"},
+      {{"--=x"}, "unrecognized option '--=x'"},
+      {{"---"}, "unrecognized option '---'"},
+      {{"-v-"}, "invalid option -- '-'"},
+      {{"-o"}, "option requires an argument -- 'o'"},
+      {{"--output"}, "option '--output' requires an argument"},
+      {{"--out"}, "option '--output' requires an argument"},
+      {{"--help=me"}, "option '--help' doesn't allow an argument"},
+      {{"--v"}, "option '--v' is ambiguous; possibilities: '--verbose' '--version'"},
+      {{"a", "b", "c"}, "extra operand 'b'"},
+      {{"--decompile", "--check"}, "options '--decompile' and '--check' cannot be used together"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.arguments));
+    EXPECT_EQ(Parse(test.arguments).problem, test.problem);
+  }
+}
+
+TEST(ParseCommandLineTest, TakesMainsArgumentsAfterTheProgramName) {
+  const char* argv[] = {"waretab", "-o", "out", nullptr};
+  EXPECT_EQ(ParseCommandLine(3, argv).line.output, "out");
+  // A caller of execve may pass no name at all.
+  EXPECT_EQ(ParseCommandLine(0, argv + 3).problem, std::nullopt);
+}
+
+TEST(SummaryLineTest, GroupsThousandsAndCountsInTheSingularForOne) {
+  const std::vector<std::pair<std::uintmax_t, const char*>> numbers = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {81444, "81,444"}, {1234567, "1,234,567"},
+      {18446744073709551615u, "18,446,744,073,709,551,615"}};
+  for (const auto& [number, text] : numbers) EXPECT_EQ(GroupThousands(number), text);
+
+  const ChosenFiles files{"items.txt", "-", true, true};
+  EXPECT_EQ(SummaryLine(files, {1, 1, 66}), "items.txt: 1 record in 1 section -> (standard output) (66 bytes)\n");
+  EXPECT_EQ(SummaryLine({"-", "out.dat"}, {1234, 19, 66}),
+            "(standard input): 1,234 records in 19 sections -> out.dat (81,444 bytes)\n");
+}
+
+}  // namespace
