@@ -88,22 +88,23 @@ class ItemsCheck {
   }
 
   // A section whose name came before: a run lists the keys of the first one
-  // of that name and reads their values, in this section's form.
+  // of that name and reads their values, in this section's form. A later
+  // "Default" is such a section, and the first one's keys are read then.
   void CheckRepeat(std::size_t index, std::size_t first, std::size_t number, ValueForm form) {
     const WalkedSection& section = sections_[index];
-    const std::string at = std::to_string(sections_[first].line);
+    const std::string at = " at line " + std::to_string(sections_[first].line);
     const std::string as = "section number " + std::to_string(number);
-    const bool second_default = first == default_;
-    const std::string subject = second_default
-                                    ? "second section named " + Quoted(section.name) +
-                                          " is not left out, unlike the first at line " + at
-                                    : "section " + Quoted(section.name) + " repeats the section at line " + at;
+    const bool later_default = first == default_;
+    std::string text = "section " + Quoted(section.name);
+    text += later_default ? " is not left out like the first section of that name" + at
+                          : " repeats the section" + at;
     if (const std::optional<std::string>& error = FirstFailure(first, form)) {
-      Add(section.line, Diagnostic::Severity::kError, subject + " and converts its keys as " + as + ": " + *error);
+      text += later_default ? ", and converts that one's keys as " : " and converts its keys as ";
+      Add(section.line, Diagnostic::Severity::kError, text + as + ": " + *error);
     } else {
-      Add(section.line, Diagnostic::Severity::kWarning,
-          subject + ": as " + as + " it converts that section's keys" + (second_default ? "" : " again") +
-              ", and its own lines are never read");
+      text += ": as " + as + " it converts ";
+      text += later_default ? "that one's keys" : "that section's keys again";
+      Add(section.line, Diagnostic::Severity::kWarning, text + ", and its own lines are never read");
     }
   }
 
