@@ -104,7 +104,9 @@ class VersionsCheck {
         }
         break;
       case kVcrAdress:
-        if (!TryParseInteger(entry.value)) Add(entry.line, Diagnostic::Severity::kError, what() + " is not an integer text");
+        if (!TryParseInteger(entry.value)) {
+          Add(entry.line, Diagnostic::Severity::kError, what() + " is not an integer text");
+        }
         break;
       case kUnicode:
         if (!TryParseInteger(entry.value)) Warn(entry.line, what() + " is not an integer text: 1 is stored");
@@ -132,7 +134,6 @@ class VersionsCheck {
     const std::string subject = "section " + Quoted(section.name) + " repeats the section at line " +
                                 std::to_string(sections_[first].line);
     const Address& address = addresses_[first];
-    addresses_.back() = address;
     switch (address.state) {
       case Address::State::kValid:
         Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
@@ -150,7 +151,7 @@ class VersionsCheck {
 
   std::vector<Diagnostic> diagnostics_;
   std::vector<WalkedSection> sections_;  // every section so far, in file order
-  std::vector<Address> addresses_;       // for each of them, as a run reads it
+  std::vector<Address> addresses_;       // for each of them; set for the first of each name
   FirstNames section_names_;
 };
 
