@@ -1,6 +1,7 @@
 #include "waretab/check_entry.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "common/check/warnings.h"
 #include "waretab/item_record.h"
