@@ -14,7 +14,7 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 fuzz=$root/fuzz
-targets=(ini_reader parse_integer waretab reltab)
+targets=(ini_reader parse_integer waretab reltab check)
 
 # Memory-backed when possible: the conversions create and truncate their
 # files tens of thousands of times a second. The targets' own scratch
@@ -41,6 +41,8 @@ seeds() {
                 echo "$fuzz/corpus/reltab"; find "$root/examples" -maxdepth 1 -type f 2>/dev/null ;;
     waretab) echo "$fuzz/corpus/waretab"; find "$root/examples" -maxdepth 1 -name '*.txt' 2>/dev/null ;;
     reltab) echo "$fuzz/corpus/reltab"; find "$root/examples" -maxdepth 1 -name '*.ini' 2>/dev/null ;;
+    check) echo "$fuzz/corpus/check"; echo "$fuzz/corpus/waretab"; echo "$fuzz/corpus/reltab"
+           find "$root/examples" -maxdepth 1 -type f \( -name '*.txt' -o -name '*.ini' \) 2>/dev/null ;;
     *) echo "$fuzz/corpus/$1" ;;
   esac
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/ini/ini_file.h"
@@ -11,42 +12,20 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 #include "waretab/item_record.h"
+#include "waretab/value_forms.h"
 
 namespace {
 
-// The position of a section among the kept ones selects how its values
-// are read.
-enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
-
-ValueForm FormOfSection(std::size_t section_number) {
-  if (section_number <= 2) return ValueForm::FiveByte;
-  if (section_number == 5) return ValueForm::TwoByte;
-  if (section_number <= 17) return ValueForm::Flag;
-  return ValueForm::Bare;
-}
-
-// The pair at 1-based `position` (at most two characters, fewer where the
-// text ends) read as ParseInteger reads "$" followed by the pair: one or two
-// hex digits make the byte; anything else raises EConvertError naming "$"
-// and the pair. One or two digits are decoded here directly, since every
-// key and value goes through this several times.
+// The pair at 1-based `position` as a byte; a pair that is not one or two
+// hex digits raises EConvertError naming "$" and the pair. One or two
+// digits are decoded directly, since every key and value goes through this
+// several times.
 std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
-  const Text pair = Slice(text, position, 2);
-  const int high = pair.size() == 2 ? HexDigitValue(pair.front()) : 0;
-  const int low = pair.empty() ? -1 : HexDigitValue(pair.back());
-  if (high >= 0 && low >= 0) return static_cast<std::uint8_t>(high * 16 + low);
+  const Text pair = PairAt(text, position);
+  if (const std::optional<std::uint8_t> byte = HexPairByte(pair)) return *byte;
   std::string hex = "$";
   hex += pair;
   return static_cast<std::uint8_t>(ParseInteger(hex));  // raises: not a hex pair
-}
-
-// The value less its last `field` characters and the one separator before
-// them, or the whole value when it is too short to hold the field. This is
-// what deleting `field` + 2 characters from position length - `field` leaves:
-// such a cut always runs to the end, and from a position below 1 it cuts
-// nothing.
-Text NameBefore(Text value, std::size_t field) {
-  return value.size() > field ? value.substr(0, value.size() - field - 1) : value;
 }
 
 }  // namespace

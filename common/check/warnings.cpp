@@ -1,0 +1,45 @@
+#include "common/check/warnings.h"
+
+namespace {
+
+bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The bytes of a UTF-8 character that starts with `lead`, or 0 where it
+// starts none.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool SplitsUtf8Character(Text text, std::size_t kept) {
+  if (kept == 0 || kept >= text.size()) return false;
+  if (!IsContinuationByte(static_cast<unsigned char>(text[kept]))) return false;
+  // The lead byte is at most three bytes before the first byte left out.
+  for (std::size_t back = 1; back <= 3 && back <= kept; ++back) {
+    const auto byte = static_cast<unsigned char>(text[kept - back]);
+    if (IsContinuationByte(byte)) continue;
+    return back < Utf8Length(byte);
+  }
+  return false;
+}
+
+std::optional<std::string> CutWarning(std::string_view what, Text text, std::size_t capacity) {
+  if (text.size() <= capacity) return std::nullopt;
+  const std::string n = std::to_string(capacity);
+  std::string warning(what);
+  warning.append(" ").append(Quoted(text)).append(" is longer than ").append(n);
+  warning.append(" characters: only the first ").append(n).append(" are stored");
+  if (SplitsUtf8Character(text, capacity)) warning.append(", and they end within a UTF-8 character");
+  return warning;
+}
+
+void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics) {
+  for (const WalkedEntry& entry : preamble) {
+    diagnostics.push_back({entry.line, Diagnostic::Severity::kWarning,
+                           "entry " + Quoted(entry.key) + " stands before the first section and is never read"});
+  }
+}

@@ -1,0 +1,101 @@
+// Both checks over arbitrary bytes, each then held against its conversion
+// run in-process on the same bytes in a private scratch directory:
+//  - a check never crashes and gives only errors and warnings with a text;
+//  - every diagnostic names a line of the input (1 to the number of lines),
+//    in line order;
+//  - a check that reports no error means the conversion does not stop with
+//    EConvertError, and one that reports an error means it does.
+// A conversion that fails on the system's own account (EInOutError,
+// EOutOfMemory) decides nothing.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/check/diagnostic.h"
+#include "common/report/exceptions.h"
+#include "common/text/text.h"
+#include "fuzz/fuzz_support.h"
+#include "reltab/check_versions.h"
+#include "reltab/convert_versions.h"
+#include "waretab/check_items.h"
+#include "waretab/convert_items.h"
+
+namespace {
+
+// The lines of the input, counted plainly: a byte-order mark at the start
+// is none; LF, CR LF and a lone CR each end one; text after the last line
+// end is one more.
+std::size_t LineCount(Text bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::size_t lines = 0;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    ++lines;
+    line_start = i + 1;
+  }
+  return line_start < bytes.size() ? lines + 1 : lines;
+}
+
+// The invariants of any list of diagnostics; whether it holds an error.
+bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t lines) {
+  bool error = false;
+  std::size_t previous = 1;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    Expect(diagnostic.line >= 1 && diagnostic.line <= lines, "a diagnostic names a line the input lacks");
+    Expect(diagnostic.line >= previous, "diagnostics out of line order");
+    previous = diagnostic.line;
+    Expect(diagnostic.severity == Diagnostic::Severity::kError ||
+               diagnostic.severity == Diagnostic::Severity::kWarning,
+           "a diagnostic of no severity");
+    Expect(!diagnostic.text.empty(), "a diagnostic without text");
+    Expect(diagnostic.text.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
+    error = error || diagnostic.severity == Diagnostic::Severity::kError;
+  }
+  return error;
+}
+
+// Runs `convert`: true for EConvertError, false for a complete run, nothing
+// for a failure of the system's own.
+template <typename Convert>
+std::optional<bool> StopsWithConvertError(Convert convert) {
+  try {
+    convert();
+    return false;
+  } catch (const EConvertError&) {
+    return true;
+  } catch (const Exception&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string items_in = ScratchFile("items.txt");
+  static const std::string items_out = ScratchFile("items.dat");
+  static const std::string versions_in = ScratchFile("versions.ini");
+  static const std::string versions_out = ScratchFile("versions.dat");
+  const Text bytes = AsText(data, size);
+  const std::size_t lines = LineCount(bytes);
+
+  const bool items_error = CheckDiagnostics(CheckItems(bytes), lines);
+  WriteWholeFile(items_in, data, size);
+  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertItems(items_in, items_out); })) {
+    Expect(*stops == items_error, items_error ? "waretab: the check reports an error, the run completes"
+                                              : "waretab: the run stops at an error the check misses");
+  }
+
+  const bool versions_error = CheckDiagnostics(CheckVersions(bytes), lines);
+  WriteWholeFile(versions_in, data, size);
+  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertVersions(versions_in, versions_out); })) {
+    Expect(*stops == versions_error, versions_error ? "reltab: the check reports an error, the run completes"
+                                                    : "reltab: the run stops at an error the check misses");
+  }
+  return 0;
+}

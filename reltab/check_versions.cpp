@@ -1,0 +1,160 @@
+#include "reltab/check_versions.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/check/first_names.h"
+#include "common/check/section_walk.h"
+#include "common/check/warnings.h"
+#include "common/text/parse_integer.h"
+#include "common/text/text.h"
+#include "reltab/key_suggestion.h"
+#include "reltab/version_record.h"
+
+namespace {
+
+// The keys a run reads, found with ASCII case ignored.
+enum Key : std::size_t { kBuild, kVersion, kVcrString, kVcrAdress, kUnicode, kSoad, kMoad, kKeys };
+constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress",
+                                               "unicode", "soad", "moad"};
+
+std::optional<Key> KnownKey(Text key) {
+  for (std::size_t k = 0; k < kKeys; ++k) {
+    if (SameText(key, kKeyNames[k])) return static_cast<Key>(k);
+  }
+  return std::nullopt;
+}
+
+// What a run finds for VcrAdress in a section: nothing, a text that is no
+// integer text (either stops the run), or a number.
+struct Address {
+  enum class State : unsigned char { kValid, kMissing, kInvalid } state = State::kValid;
+  std::size_t line = 0;  // of the entry, for an invalid one
+  Text text;
+};
+
+class VersionsCheck {
+ public:
+  std::vector<Diagnostic> Run(Text file_bytes) {
+    SectionWalk walk(file_bytes);
+    WarnPreamble(walk.Preamble(), diagnostics_);
+    std::vector<WalkedEntry> entries;
+    while (const std::optional<WalkedSection> section = walk.Next(entries)) {
+      const std::size_t index = sections_.size();
+      sections_.push_back(*section);
+      addresses_.emplace_back();
+      const std::size_t first =
+          section_names_.FirstOf(index, section->name, [this](std::size_t i) { return sections_[i].name; });
+      if (first == index) {
+        CheckSection(*section, entries);
+      } else {
+        CheckRepeat(*section, first);
+      }
+    }
+    SortByLine(diagnostics_);
+    return std::move(diagnostics_);
+  }
+
+ private:
+  void Add(std::size_t line, Diagnostic::Severity severity, std::string text) {
+    diagnostics_.push_back({line, severity, std::move(text)});
+  }
+  void Warn(std::size_t line, std::string text) { Add(line, Diagnostic::Severity::kWarning, std::move(text)); }
+
+  // A section that is the first of its name: its own keys are read.
+  void CheckSection(const WalkedSection& section, const std::vector<WalkedEntry>& entries) {
+    if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
+      Warn(section.line, std::move(*cut));
+    }
+    std::array<const WalkedEntry*, kKeys> firsts{};  // the entry a run reads for each key
+    for (const WalkedEntry& entry : entries) {
+      const std::optional<Key> key = KnownKey(entry.key);
+      if (!key) {
+        WarnUnread(entry);
+      } else if (firsts[*key] != nullptr) {
+        Warn(entry.line, "key " + Quoted(entry.key) + " repeats the one at line " +
+                             std::to_string(firsts[*key]->line) + ": this line is never read");
+      } else {
+        firsts[*key] = &entry;
+        CheckValue(*key, entry);
+      }
+    }
+    Address& address = addresses_.back();
+    if (const WalkedEntry* entry = firsts[kVcrAdress]) {
+      if (!TryParseInteger(entry->value)) address = {Address::State::kInvalid, entry->line, entry->value};
+    } else {
+      address.state = Address::State::kMissing;
+      Add(section.line, Diagnostic::Severity::kError,
+          "section " + Quoted(section.name) + " has no VcrAdress, which every section needs (an integer text)");
+    }
+  }
+
+  void CheckValue(Key key, const WalkedEntry& entry) {
+    // Most values are fine: the text is made only for one that is not.
+    const auto what = [&] { return std::string(kKeyNames[key]) + " " + Quoted(entry.value); };
+    switch (key) {
+      case kBuild:
+      case kVersion:
+      case kVcrString:
+        if (std::optional<std::string> cut = CutWarning(kKeyNames[key], entry.value, kVersionTextCapacity)) {
+          Warn(entry.line, std::move(*cut));
+        }
+        break;
+      case kVcrAdress:
+        if (!TryParseInteger(entry.value)) {
+          Add(entry.line, Diagnostic::Severity::kError, what() + " is not an integer text");
+        }
+        break;
+      case kUnicode:
+        if (!TryParseInteger(entry.value)) Warn(entry.line, what() + " is not an integer text: 1 is stored");
+        break;
+      case kSoad:
+      case kMoad:
+        if (!TryParseInteger(entry.value)) Warn(entry.line, what() + " is not an integer text: 0 is stored");
+        break;
+      case kKeys:
+        break;
+    }
+  }
+
+  void WarnUnread(const WalkedEntry& entry) {
+    std::string text = "key " + Quoted(entry.key) + " is not one that reltab reads";
+    if (const std::optional<Text> name = ClosestName(entry.key, kKeyNames)) {
+      text.append("; did you mean ").append(Quoted(*name)).append("?");
+    }
+    Warn(entry.line, std::move(text));
+  }
+
+  // A section whose name came before: a run reads the keys of the first one
+  // of that name, so it stops here too where that one has no valid VcrAdress.
+  void CheckRepeat(const WalkedSection& section, std::size_t first) {
+    const std::string subject = "section " + Quoted(section.name) + " repeats the section at line " +
+                                std::to_string(sections_[first].line);
+    const Address& address = addresses_[first];
+    switch (address.state) {
+      case Address::State::kValid:
+        Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+        break;
+      case Address::State::kMissing:
+        Add(section.line, Diagnostic::Severity::kError, subject + " and reads its keys, which have no VcrAdress");
+        break;
+      case Address::State::kInvalid:
+        Add(section.line, Diagnostic::Severity::kError,
+            subject + " and reads its keys: VcrAdress " + Quoted(address.text) + " at line " +
+                std::to_string(address.line) + " is not an integer text");
+        break;
+    }
+  }
+
+  std::vector<Diagnostic> diagnostics_;
+  std::vector<WalkedSection> sections_;  // every section so far, in file order
+  std::vector<Address> addresses_;       // for each of them; set for the first of each name
+  FirstNames section_names_;
+};
+
+}  // namespace
+
+std::vector<Diagnostic> CheckVersions(std::string_view file_bytes) { return VersionsCheck().Run(file_bytes); }

@@ -1,0 +1,172 @@
+// The parts of the check that both programs share: the diagnostics' texts,
+// the walk with line numbers, first names and cut texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/check/diagnostic.h"
+#include "common/check/first_names.h"
+#include "common/check/section_walk.h"
+#include "common/check/warnings.h"
+#include "tests/support/line_ends.h"
+
+namespace {
+
+using Severity = Diagnostic::Severity;
+
+TEST(DiagnosticTest, FormatsLocatedLinesAndSummaries) {
+  EXPECT_EQ(FormatDiagnostic("items.txt", {12, Severity::kError, "key 'x' is bad"}),
+            "items.txt:12: error: key 'x' is bad");
+  EXPECT_EQ(FormatDiagnostic("dir/versions.ini", {1, Severity::kWarning, "w"}), "dir/versions.ini:1: warning: w");
+
+  struct SummaryCase {
+    std::size_t errors, warnings;
+    const char* text;
+  };
+  const SummaryCase cases[] = {
+      {0, 0, "f: 0 errors, 0 warnings"},
+      {1, 1, "f: 1 error, 1 warning"},
+      {2, 11, "f: 2 errors, 11 warnings"},
+      {21, 0, "f: 21 errors, 0 warnings"},
+  };
+  for (const SummaryCase& c : cases) EXPECT_EQ(FormatSummary("f", c.errors, c.warnings), c.text);
+}
+
+TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
+  EXPECT_EQ(Quoted(""), "''");
+  EXPECT_EQ(Quoted("Alpha,01020X0405"), "'Alpha,01020X0405'");
+  EXPECT_EQ(Quoted(std::string("a\0b\x1b[2J\x7F", 8)), "'a\\x00b\\x1B[2J\\x7F'");
+  EXPECT_EQ(Quoted(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
+  EXPECT_EQ(Quoted(std::string(61, 'x')), "'" + std::string(60, 'x') + "'...");
+  // "é" is two bytes: the 60th byte would end within one, so it goes too.
+  std::string accents = "x";
+  for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+  std::string expected = "'x";
+  for (int i = 0; i < 29; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(Quoted(accents), expected + "'...");
+}
+
+TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {
+  std::vector<Diagnostic> diagnostics = {{5, Severity::kWarning, "a"},
+                                         {2, Severity::kError, "b"},
+                                         {5, Severity::kError, "c"},
+                                         {2, Severity::kWarning, "d"}};
+  SortByLine(diagnostics);
+  std::string order;
+  for (const Diagnostic& d : diagnostics) order += d.text;
+  EXPECT_EQ(order, "bdac");
+}
+
+// The walk as text: "L: [name]" for a section, "L: key=value" for an entry.
+std::string Walked(const std::string& file) {
+  SectionWalk walk(file);
+  std::string dump;
+  for (const WalkedEntry& entry : walk.Preamble()) {
+    dump += std::to_string(entry.line) + ": " + std::string(entry.key) + "=" + std::string(entry.value) + "\n";
+  }
+  std::vector<WalkedEntry> entries;
+  std::vector<WalkedSection> sections;
+  while (const std::optional<WalkedSection> section = walk.Next(entries)) {
+    sections.push_back(*section);
+    dump += std::to_string(section->line) + ": [" + std::string(section->name) + "]\n";
+    for (const WalkedEntry& entry : entries) {
+      dump += std::to_string(entry.line) + ": " + std::string(entry.key) + "=" + std::string(entry.value) + "\n";
+    }
+  }
+  // Walked again, a section gives the same entries.
+  for (const WalkedSection& section : sections) {
+    std::vector<WalkedEntry> again;
+    EntriesOf(section, again);
+    for (const WalkedEntry& entry : again) {
+      dump += "again " + std::to_string(entry.line) + ": " + std::string(entry.key) + "\n";
+    }
+  }
+  return dump;
+}
+
+TEST(SectionWalkTest, NumbersTheLinesOfSectionsAndEntriesInEveryEncoding) {
+  const std::string file =
+      "; comment\n"
+      "before = 1\n"
+      "\n"
+      "  [ A ] tail\n"
+      "a=\"q\"\n"
+      "; c\n"
+      "   \n"
+      "b\n"
+      "[B]\n"
+      "[C]\n"
+      "c = 3 ; not a comment\n";
+  const std::string expected =
+      "2: before=1\n"
+      "4: [A]\n"
+      "5: a=q\n"
+      "8: b=\n"
+      "9: [B]\n"
+      "10: [C]\n"
+      "11: c=3 ; not a comment\n"
+      "again 5: a\n"
+      "again 8: b\n"
+      "again 11: c\n";
+  for (const Encoding& encoding : InEveryEncoding(file)) {
+    SCOPED_TRACE(encoding.name);
+    EXPECT_EQ(Walked(encoding.text), expected);
+  }
+}
+
+TEST(SectionWalkTest, CountsMixedLineEndsAndALastLineWithoutOne) {
+  EXPECT_EQ(Walked("[A]\ra=1\r\n\r\rb=2\n\r\n[B]\nc"),
+            "1: [A]\n2: a=1\n5: b=2\n7: [B]\n8: c=\nagain 2: a\nagain 5: b\nagain 8: c\n");
+  EXPECT_EQ(Walked("x\r\r\n[A]"), "1: x=\n3: [A]\n");
+  EXPECT_EQ(Walked(""), "");
+  EXPECT_EQ(Walked("\xEF\xBB\xBF"), "");
+}
+
+TEST(FirstNamesTest, FindsTheFirstOfEachNameWithCaseIgnored) {
+  // Enough names to make the table grow several times.
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back("Name" + std::to_string(i));
+  for (int i = 0; i < 1000; i += 7) names.push_back("nAME" + std::to_string(i));
+  names.push_back("Name0 ");  // not equal: a blank more
+  names.push_back("Nàme0");   // not equal: only ASCII letters fold
+
+  FirstNames first_names;
+  const auto name_of = [&names](std::size_t i) { return Text(names[i]); };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t first = first_names.FirstOf(i, names[i], name_of);
+    const std::size_t expected = i < 1000 || i >= names.size() - 2 ? i : (i - 1000) * 7;
+    ASSERT_EQ(first, expected) << names[i];
+  }
+  first_names.Clear();
+  EXPECT_EQ(first_names.FirstOf(0, "NAME5", [](std::size_t) { return Text("?"); }), 0u);
+}
+
+TEST(CutWarningTest, WarnsOfTextsLongerThanTheFieldAndOfSplitCharacters) {
+  EXPECT_EQ(CutWarning("name", std::string(55, 'x'), 55), std::nullopt);
+  EXPECT_EQ(CutWarning("name", "abcdef", 5), "name 'abcdef' is longer than 5 characters: only the first 5 are stored");
+
+  struct SplitCase {
+    const char* text;
+    std::size_t kept;
+    bool splits;
+  };
+  const SplitCase cases[] = {
+      {"ab\xC3\xA9", 3, true},          // two-byte character, lead kept
+      {"ab\xC3\xA9", 2, false},         // cut before it
+      {"a\xE2\x82\xAC", 2, true},       // three bytes, one kept
+      {"a\xE2\x82\xAC", 3, true},       // three bytes, two kept
+      {"a\xF0\x9F\x98\x80", 4, true},   // four bytes, three kept
+      {"a\xF0\x9F\x98\x80z", 5, false}, // cut after it
+      {"a\x80\x80", 2, false},          // continuation bytes without a lead
+      {"\xE9t\xE9", 1, false},          // Latin-1, not UTF-8
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(SplitsUtf8Character(c.text, c.kept), c.splits) << c.text << " " << c.kept;
+  }
+  EXPECT_EQ(CutWarning("build", "ab\xC3\xA9", 3),
+            "build 'ab\xC3\xA9' is longer than 3 characters: only the first 3 are stored, and they end within a "
+            "UTF-8 character");
+}
+
+}  // namespace

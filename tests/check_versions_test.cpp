@@ -1,0 +1,194 @@
+#include "reltab/check_versions.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/report/exceptions.h"
+#include "reltab/convert_versions.h"
+#include "reltab/key_suggestion.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The diagnostics as the command line prints them.
+std::vector<std::string> Check(const std::string& file) {
+  std::vector<std::string> lines;
+  for (const Diagnostic& diagnostic : CheckVersions(file)) {
+    lines.push_back(FormatDiagnostic("versions.ini", diagnostic));
+  }
+  return lines;
+}
+
+// Whether converting the same bytes stops with a conversion error.
+bool ConversionFails(const std::string& file) {
+  TempDir dir;
+  WriteFile(dir / "versions.ini", file);
+  try {
+    ConvertVersions(dir / "versions.ini", dir / "versions.dat");
+  } catch (const EConvertError&) {
+    return true;
+  }
+  return false;
+}
+
+TEST(CheckVersionsTest, ReportsEveryProblemAtItsLineInEveryEncoding) {
+  const std::string fixture =
+      "; a version list with known problems\n"  // 1
+      "[1.0]\n"                                 // 2
+      "build=1000\n"                            // 3
+      "VcrAddress=$10\n"                        // 4
+      "VcrAdress=12ab\n"                        // 5
+      "BUILD=1001\n"                            // 6
+      "[2.0]\n"                                 // 7
+      "version=2.0\n"                           // 8
+      "soad=n/a\n"                              // 9
+      "[1.0]\n"                                 // 10
+      "[3.0]\n"                                 // 11
+      "VcrAdress=$00403000\n"                   // 12
+      "unicode=yes\n";                          // 13
+  const std::vector<std::string> expected = {
+      "versions.ini:4: warning: key 'VcrAddress' is not one that reltab reads; did you mean 'VcrAdress'?",
+      "versions.ini:5: error: VcrAdress '12ab' is not an integer text",
+      "versions.ini:6: warning: key 'BUILD' repeats the one at line 3: this line is never read",
+      "versions.ini:7: error: section '2.0' has no VcrAdress, which every section needs (an integer text)",
+      "versions.ini:9: warning: soad 'n/a' is not an integer text: 0 is stored",
+      "versions.ini:10: error: section '1.0' repeats the section at line 2 and reads its keys: VcrAdress '12ab' at "
+      "line 5 is not an integer text",
+      "versions.ini:13: warning: unicode 'yes' is not an integer text: 1 is stored",
+  };
+  for (const Encoding& encoding : InEveryEncoding(fixture)) {
+    SCOPED_TRACE(encoding.name);
+    EXPECT_EQ(Check(encoding.text), expected);
+  }
+  EXPECT_TRUE(ConversionFails(fixture));
+}
+
+struct FileCase {
+  const char* what;
+  std::string file;
+  std::vector<std::string> diagnostics;
+};
+
+TEST(CheckVersionsTest, ReportsEachVcrAdressThatStopsARun) {
+  std::vector<FileCase> cases = {
+      {"absent", "[v]\nbuild=1\n",
+       {"versions.ini:1: error: section 'v' has no VcrAdress, which every section needs (an integer text)"}},
+      {"a line without =", "[v]\nVcrAdress\n", {"versions.ini:2: error: VcrAdress '' is not an integer text"}},
+      {"a repeat of a section without it", "[v]\n[w]\nVcrAdress=1\n[V]\nVcrAdress=2\n",
+       {"versions.ini:1: error: section 'v' has no VcrAdress, which every section needs (an integer text)",
+        "versions.ini:4: error: section 'V' repeats the section at line 1 and reads its keys, which have no "
+        "VcrAdress"}},
+      {"the first of repeated keys is read", "[v]\nvcradress=x\nVcrAdress=1\n",
+       {"versions.ini:2: error: VcrAdress 'x' is not an integer text",
+        "versions.ini:3: warning: key 'VcrAdress' repeats the one at line 2: this line is never read"}},
+  };
+  for (const char* text : {"", "2147483648", "$100000000", "-$10", "1e3", "12ab", "' 5 '", "0x"}) {
+    const std::string value = text[0] == '\'' ? std::string(text).substr(1, std::string(text).size() - 2) : text;
+    cases.push_back({text, "[v]\nVcrAdress=" + std::string(text) + "\n",
+                     {"versions.ini:2: error: VcrAdress '" + value + "' is not an integer text"}});
+  }
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Check(c.file), c.diagnostics);
+    EXPECT_TRUE(ConversionFails(c.file));
+  }
+}
+
+TEST(CheckVersionsTest, EachWarningFiresAndTheRunCompletes) {
+  const std::string long_text(300, 't');
+  const std::string shown = "'" + long_text.substr(0, 60) + "'...";
+  std::string accents;
+  for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";  // the 256th byte continues the 128th character
+  const FileCase cases[] = {
+      {"entry before the first section", "VcrAdress=1\n[v]\nVcrAdress=1\n",
+       {"versions.ini:1: warning: entry 'VcrAdress' stands before the first section and is never read"}},
+      {"repeated section", "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\nVcrAdress=x\n",
+       {"versions.ini:5: warning: section 'V' repeats the section at line 1: it reads that section's keys again, and "
+        "its own lines are never read"}},
+      {"repeated key", "[v]\nVcrAdress=1\nsoad=1\nSOAD=x\n",
+       {"versions.ini:4: warning: key 'SOAD' repeats the one at line 3: this line is never read"}},
+      {"key that is not read", "[v]\nVcrAdress=1\nBemerkung=x\n",
+       {"versions.ini:3: warning: key 'Bemerkung' is not one that reltab reads"}},
+      {"key close to one that is read", "[v]\nVcrAdress=1\nBulid=x\n",
+       {"versions.ini:3: warning: key 'Bulid' is not one that reltab reads; did you mean 'build'?"}},
+      {"soad not an integer text", "[v]\nVcrAdress=1\nsoad=4294967295\n",
+       {"versions.ini:3: warning: soad '4294967295' is not an integer text: 0 is stored"}},
+      {"moad not an integer text", "[v]\nVcrAdress=1\nmoad=\n",
+       {"versions.ini:3: warning: moad '' is not an integer text: 0 is stored"}},
+      {"unicode not an integer text", "[v]\nVcrAdress=1\nunicode=true\n",
+       {"versions.ini:3: warning: unicode 'true' is not an integer text: 1 is stored"}},
+      {"build longer than 255", "[v]\nVcrAdress=1\nbuild=" + long_text + "\n",
+       {"versions.ini:3: warning: build " + shown + " is longer than 255 characters: only the first 255 are stored"}},
+      {"version longer than 255", "[v]\nVcrAdress=1\nversion=" + long_text + "\n",
+       {"versions.ini:3: warning: version " + shown +
+        " is longer than 255 characters: only the first 255 are stored"}},
+      {"VcrString longer than 255", "[v]\nVcrAdress=1\nVcrString=" + long_text + "\n",
+       {"versions.ini:3: warning: VcrString " + shown +
+        " is longer than 255 characters: only the first 255 are stored"}},
+      {"section name longer than 255", "[" + long_text + "]\nVcrAdress=1\n",
+       {"versions.ini:1: warning: section name " + shown +
+        " is longer than 255 characters: only the first 255 are stored"}},
+      {"text cut within a UTF-8 character", "[v]\nVcrAdress=1\nVcrString=" + accents + "\n",
+       {"versions.ini:3: warning: VcrString '" + accents.substr(0, 60) +
+        "'... is longer than 255 characters: only the first 255 are stored, and they end within a UTF-8 "
+        "character"}},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Check(c.file), c.diagnostics);
+    EXPECT_FALSE(ConversionFails(c.file));
+  }
+}
+
+TEST(CheckVersionsTest, CleanInputsGiveNoDiagnostics) {
+  const std::string cases[] = {
+      ReadFile(EXAMPLES_DIR "/versions.ini"),
+      "",
+      "; a comment only\n",
+      "[v]\nVcrAdress=0\n",
+      "[v]\nBUILD=1\nVersion=\"2\"\nvcrstring=x ; y\nVCRADRESS=  -2147483648\nUnicode=0x0\nSoad=-5\nMOAD=$7FFFFFFF\n",
+      "[v]\nVcrAdress=$FFFFFFFF\nbuild=" + std::string(255, 'b') + "\n",
+      "[\xC3\x84]\nVcrAdress=1\n[\xC3\xA4]\nVcrAdress=2\n",  // only ASCII letters fold
+  };
+  for (const std::string& file : cases) {
+    SCOPED_TRACE(file.substr(0, 80));
+    EXPECT_EQ(Check(file), std::vector<std::string>());
+    EXPECT_FALSE(ConversionFails(file));
+  }
+}
+
+TEST(KeySuggestionTest, SuggestsAKnownKeyOnlyWhenItIsClose) {
+  const Text known[] = {"build", "version", "VcrString", "VcrAdress", "unicode", "soad", "moad"};
+  struct SuggestionCase {
+    std::string key;
+    std::optional<Text> suggestion;
+  };
+  const SuggestionCase cases[] = {
+      {"VcrAddress", "VcrAdress"},  // one letter more
+      {"vcraddres", "VcrAdress"},   // case ignored, letters swapped
+      {"VcrStrng", "VcrString"},    // one letter less
+      {"Vesrion", "version"},       // neighbours swapped
+      {"unicod", "unicode"},
+      {"sode", std::nullopt},       // two edits: too many for a short name
+      {"soda", "soad"},
+      {"load", "soad"},             // as close to moad: the first known one
+      {"VcrAdr", std::nullopt},     // three edits
+      {"mode", std::nullopt},
+      {"Bemerkung", std::nullopt},
+      {"", std::nullopt},
+      {std::string(10000, 'v'), std::nullopt},
+  };
+  for (const SuggestionCase& c : cases) {
+    EXPECT_EQ(ClosestName(c.key, known), c.suggestion) << c.key.substr(0, 20);
+  }
+  EXPECT_EQ(EditDistance("abc", "abc", 2), 0u);
+  EXPECT_EQ(EditDistance("abcd", "badc", 2), 2u);
+  EXPECT_EQ(EditDistance("abcdef", "uvwxyz", 2), 3u);  // anything above the limit is limit + 1
+  EXPECT_EQ(EditDistance(std::string(40, 'a'), std::string(39, 'a') + "b", 2), 1u);  // rows off the stack
+}
+
+}  // namespace

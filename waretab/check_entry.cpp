@@ -1,0 +1,100 @@
+#include "waretab/check_entry.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "common/check/warnings.h"
+#include "waretab/item_record.h"
+
+namespace {
+
+const char* FormName(ValueForm form) {
+  switch (form) {
+    case ValueForm::FiveByte: return "five-byte form (name, separator, ten hex digits)";
+    case ValueForm::Flag: return "flag form (name, separator, one flag character)";
+    case ValueForm::TwoByte: return "two-byte form (name, separator, four hex digits)";
+    case ValueForm::Bare: return "bare form";
+  }
+  return "";
+}
+
+// The pair at `position`, when it is not hex.
+std::optional<Text> BadPair(Text text, std::ptrdiff_t position) {
+  const Text pair = PairAt(text, position);
+  if (HexPairByte(pair)) return std::nullopt;
+  return pair;
+}
+
+std::string NotAHexPair(Text pair) { return Quoted("$" + std::string(pair)) + " is not a hex pair"; }
+
+void Warn(std::size_t line, std::string text, std::vector<Diagnostic>& diagnostics) {
+  diagnostics.push_back({line, Diagnostic::Severity::kWarning, std::move(text)});
+}
+
+}  // namespace
+
+std::string EntryName::Subject() const {
+  std::string subject = "key " + Quoted(key);
+  if (other_line != 0) subject.append(" at line ").append(std::to_string(other_line));
+  return subject;
+}
+
+std::optional<std::string> KeyError(const EntryName& entry) {
+  const Text key = entry.key;
+  for (const std::ptrdiff_t position : {1, 3}) {
+    if (const std::optional<Text> pair = BadPair(key, position)) {
+      return entry.Subject() + " is not valid (its characters 1-2 and 3-4 are hex pairs): " +
+             NotAHexPair(*pair);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ValueError(Text value, ValueForm form, const EntryName& entry) {
+  // The form's field is read from the end backwards, a pair at a time.
+  const auto length = static_cast<std::ptrdiff_t>(value.size());
+  const auto pairs = static_cast<std::ptrdiff_t>(form == ValueForm::Flag ? 0 : FieldWidth(form) / 2);
+  for (std::ptrdiff_t k = 0; k < pairs; ++k) {
+    if (const std::optional<Text> pair = BadPair(value, length - 1 - 2 * k)) {
+      return entry.Subject() + ": value " + Quoted(value) + " is not valid for the " + FormName(form) +
+             ": " + NotAHexPair(*pair);
+    }
+  }
+  return std::nullopt;
+}
+
+void WarnKey(const EntryName& entry, std::size_t line, std::vector<Diagnostic>& diagnostics) {
+  const Text key = entry.key;
+  if (key.size() > 4) {
+    Warn(line, entry.Subject() + " is longer than 4 characters: only " + Quoted(key.substr(0, 4)) + " is read",
+         diagnostics);
+  } else if (key.size() == 3) {
+    Warn(line, entry.Subject() + " has 3 characters: its second byte is read from " + Quoted(key.substr(2)) +
+                   " alone",
+         diagnostics);
+  }
+}
+
+void WarnValue(Text value, ValueForm form, const EntryName& entry, std::size_t line,
+               std::vector<Diagnostic>& diagnostics) {
+  if (form == ValueForm::Bare) return;
+  const std::size_t width = FieldWidth(form);
+  if (value.size() < width + 1) {
+    Warn(line,
+         entry.Subject() + ": value " + Quoted(value) + " is shorter than the " + FormName(form) +
+             ", which needs at least " + std::to_string(width + 1) + " characters: the whole value is the name",
+         diagnostics);
+    return;
+  }
+  if (form == ValueForm::Flag && value.back() != '0' && value.back() != '1') {
+    Warn(line,
+         entry.Subject() + ": the flag character " + Quoted(value.substr(value.size() - 1)) + " of value " +
+             Quoted(value) + " is neither '0' nor '1': Flag is 0",
+         diagnostics);
+  }
+  const Text name = NameBefore(value, width);
+  if (name.size() <= kItemNameCapacity) return;  // the common case: no text to make
+  if (std::optional<std::string> cut = CutWarning(entry.Subject() + ": name", name, kItemNameCapacity)) {
+    Warn(line, std::move(*cut), diagnostics);
+  }
+}

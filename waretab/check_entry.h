@@ -1,0 +1,39 @@
+// The check of one entry of an item list, judged as the conversion reads
+// it: the key's two hex pairs, and the value in the form of its section.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/check/diagnostic.h"
+#include "common/text/text.h"
+#include "waretab/value_forms.h"
+
+// How the texts name an entry: "key '0A1F'", followed by " at line N" when
+// they stand at another line than the entry's. Made only for a text that
+// is given, since most entries give none.
+struct EntryName {
+  Text key;
+  std::size_t other_line = 0;  // 0: none
+  std::string Subject() const;
+};
+
+// The error that stops a run at this key, naming its first pair that is not
+// hex (characters 1-2 before 3-4), or nothing when both pairs are hex.
+std::optional<std::string> KeyError(const EntryName& entry);
+
+// The error that stops a run at this value in `form`, naming its first pair
+// that is not hex in the order the conversion reads them (the last pair
+// first), or nothing.
+std::optional<std::string> ValueError(Text value, ValueForm form, const EntryName& entry);
+
+// Warnings for a key without error: characters after the fourth, which are
+// ignored, or only three, the last one making the second byte alone.
+void WarnKey(const EntryName& entry, std::size_t line, std::vector<Diagnostic>& diagnostics);
+
+// Warnings for a value without error in `form`: shorter than the form, a
+// flag character other than 0 or 1, a name that the record cuts short.
+void WarnValue(Text value, ValueForm form, const EntryName& entry, std::size_t line,
+               std::vector<Diagnostic>& diagnostics);

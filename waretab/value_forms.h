@@ -1,0 +1,57 @@
+// How waretab reads a key and a value: the value form that a section's
+// number selects, the hex pairs and the name before a form's field. The
+// conversion and the check of an item list both go by these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "common/text/parse_integer.h"
+#include "common/text/text.h"
+
+// The position of a section among the kept ones selects how its values
+// are read.
+enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
+
+inline ValueForm FormOfSection(std::size_t section_number) {
+  if (section_number <= 2) return ValueForm::FiveByte;
+  if (section_number == 5) return ValueForm::TwoByte;
+  if (section_number <= 17) return ValueForm::Flag;
+  return ValueForm::Bare;
+}
+
+// The characters of the field that a form reads at the end of a value:
+// ten hex digits, one flag character, four hex digits, or none.
+constexpr std::size_t FieldWidth(ValueForm form) {
+  switch (form) {
+    case ValueForm::FiveByte: return 10;
+    case ValueForm::Flag: return 1;
+    case ValueForm::TwoByte: return 4;
+    case ValueForm::Bare: return 0;
+  }
+  return 0;
+}
+
+// The pair at 1-based `position`: at most two characters, fewer where the
+// text ends, none when it is empty or ends before `position`.
+inline Text PairAt(Text text, std::ptrdiff_t position) { return Slice(text, position, 2); }
+
+// A pair read as ParseInteger reads "$" followed by it: one or two hex
+// digits make the byte; any other pair, the empty one included, makes none
+// (and ParseInteger raises EConvertError naming "$" and the pair).
+inline std::optional<std::uint8_t> HexPairByte(Text pair) {
+  const int high = pair.size() == 2 ? HexDigitValue(pair.front()) : 0;
+  const int low = pair.empty() ? -1 : HexDigitValue(pair.back());
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(high * 16 + low);
+}
+
+// The value less its last `field` characters and the one separator before
+// them, or the whole value when it is too short to hold the field. This is
+// what deleting `field` + 2 characters from position length - `field` leaves:
+// such a cut always runs to the end, and from a position below 1 it cuts
+// nothing.
+inline Text NameBefore(Text value, std::size_t field) {
+  return value.size() > field ? value.substr(0, value.size() - field - 1) : value;
+}
