@@ -56,9 +56,10 @@ TEST_P(CliProgramTest, UsageErrorsNameTheProblemAndTouchNoFile) {
       {{"one", "-o", "out.dat", "two"}, "extra operand 'two'"},
       {{"-C", "nowhere"}, "cannot change to directory 'nowhere': No such file or directory"},
       {{"-C", "sub", "-C", "sub"}, "cannot change to directory 'sub': No such file or directory"},
-      {{"--check"}, "option '--check' is not yet available"},
       {{"--decompile", "-o", "out.txt"}, "option '--decompile' is not yet available"},
-      {{"--strict"}, "option '--strict' is not yet available"},
+      {{"--strict"}, "option '--strict' needs '--check'"},
+      {{"--check", "-o", "out.dat"},
+       "options '--check' and '--output' cannot be used together: the check writes no file"},
       {{"--check", "--decompile"}, "options '--check' and '--decompile' cannot be used together"},
   };
   std::filesystem::create_directory(dir_ / "sub");
@@ -114,11 +115,12 @@ TEST_P(CliProgramTest, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
 
 TEST_P(CliProgramTest, HelpListsTheBuiltOptionsOnLinesOfAtMost80Columns) {
   const std::string help = Run({"--help"}).stdout_text;
-  for (const char* shown : {"-o, --output=FILE", "-C, --directory=DIR", "-v, --verbose",
-                            "-h, --help", "-V, --version", GetParam().input, GetParam().output}) {
+  for (const char* shown : {"-o, --output=FILE", "-C, --directory=DIR", "-v, --verbose", "--check",
+                            "--strict", "-h, --help", "-V, --version", GetParam().input,
+                            GetParam().output}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }
-  for (const char* hidden : {"--check", "--strict", "--decompile"}) {
+  for (const char* hidden : {"--decompile"}) {
     EXPECT_EQ(help.find(hidden), std::string::npos) << hidden;
   }
   std::istringstream lines(help);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/cli/check_mode.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/parse_command_line.h"
 #include "common/cli/summary_line.h"
@@ -10,6 +11,7 @@
 #include "common/files/standard_streams.h"
 #include "common/program/run_reported.h"
 #include "common/report/report.h"
+#include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 
 int main(int argc, char* argv[]) {
@@ -24,14 +26,12 @@ int main(int argc, char* argv[]) {
       return PrintInformation(program, HelpText(program));
     case Mode::Version:
       return PrintInformation(program, VersionText(program));
-    case Mode::Check:
-      return ReportUsageError(program, NotYetAvailable("--check"));
     case Mode::Decompile:
       return ReportUsageError(program, NotYetAvailable("--decompile"));
+    case Mode::Check:
     case Mode::Convert:
       break;
   }
-  if (line.strict) return ReportUsageError(program, NotYetAvailable("--strict"));
 
   // Every path is taken relative to the directories of -C, as make, tar and
   // git take theirs.
@@ -41,9 +41,10 @@ int main(int argc, char* argv[]) {
     }
   }
   const ChosenFiles files = ChooseFiles(line, program);
+  StandardStreams streams;
+  if (line.mode == Mode::Check) return RunCheck(files, line.strict, CheckItems, streams);
   if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
 
-  StandardStreams streams;
   ConversionSummary summary;
   const int status = RunReported([&] {
     RequireNamedInput(files);

@@ -12,12 +12,14 @@ constexpr Option kOptions[] = {
     {'v', "verbose", {}, Mode::Convert,
      [](CommandLine& line, std::string_view) { line.verbose = true; },
      "after a complete run, tell what was written"},
+    {'\0', "check", {}, Mode::Check, nullptr,
+     "list every problem of INPUT with its line; write no file"},
+    {'\0', "strict", {}, Mode::Convert,
+     [](CommandLine& line, std::string_view) { line.strict = true; },
+     "with --check, fail on warnings too"},
     {'h', "help", {}, Mode::Help, nullptr, "display this help and exit"},
     {'V', "version", {}, Mode::Version, nullptr, "output version information and exit"},
-    // Accepted, so that the programs can name them as not yet available.
-    {'\0', "check", {}, Mode::Check, nullptr, {}},
-    {'\0', "strict", {}, Mode::Convert,
-     [](CommandLine& line, std::string_view) { line.strict = true; }, {}},
+    // Accepted, so that the programs can name it as not yet available.
     {'\0', "decompile", {}, Mode::Decompile, nullptr, {}},
 };
 

@@ -30,12 +30,22 @@ class Parser {
     }
     if (!Stopped() && operands_.size() > 1) Fail("extra operand " + Quoted(operands_[1]));
     if (!Stopped() && operands_.size() == 1) result_.line.input = std::string(operands_[0]);
+    if (!Stopped()) CheckCombination();
     return std::move(result_);
   }
 
  private:
   bool Stopped() const { return result_.problem || acted_; }
   void Fail(std::string problem) { result_.problem = std::move(problem); }
+
+  // Options that only make sense with a mode, or not with one.
+  void CheckCombination() {
+    const CommandLine& line = result_.line;
+    if (line.strict && line.mode != Mode::Check) return Fail("option '--strict' needs '--check'");
+    if (line.output && line.mode == Mode::Check) {
+      return Fail("options '--check' and '--output' cannot be used together: the check writes no file");
+    }
+  }
 
   // "--name", "--name=value" or "--name value".
   void LongOption(std::string_view argument) {

@@ -1,0 +1,22 @@
+// The check mode: read the input, list every problem the check of the
+// program finds, and write no output file.
+//
+//   FILE:LINE: error: TEXT
+//   FILE:LINE: warning: TEXT
+//   FILE: N errors, M warnings
+//
+// all on standard error, in line order. A missing or unreadable input is
+// an error of its own, at no line: there is nothing to check.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "common/check/diagnostic.h"
+#include "common/cli/chosen_files.h"
+#include "common/files/file_system.h"
+
+using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
+
+// Exit code 1 when there is an error, or with `strict` a warning; else 0.
+int RunCheck(const ChosenFiles& files, bool strict, Checker check, FileSystem& file_system);
