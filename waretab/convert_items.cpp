@@ -11,19 +11,9 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 #include "waretab/item_record.h"
+#include "waretab/value_form.h"
 
 namespace {
-
-// The position of a section among the kept ones selects how its values
-// are read.
-enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
-
-ValueForm FormOfSection(std::size_t section_number) {
-  if (section_number <= 2) return ValueForm::FiveByte;
-  if (section_number == 5) return ValueForm::TwoByte;
-  if (section_number <= 17) return ValueForm::Flag;
-  return ValueForm::Bare;
-}
 
 // The pair at 1-based `position` (at most two characters, fewer where the
 // text ends) read as ParseInteger reads "$" followed by the pair: one or two
@@ -97,7 +87,7 @@ void ConvertItems(const std::string& input, const std::string& output, FileSyste
           record.Data[1] = PairByte(value, length - 7);
           record.Data[0] = PairByte(value, length - 9);
           record.Name.Store(NameBefore(value, 10));
-          record.Flag = section_number == 0 ? 0 : 1;
+          record.Flag = FiveByteFlag(section_number);
           break;
         case ValueForm::Flag:  // name, separator, flag character
           record.Flag = (!value.empty() && value.back() == '1') ? 1 : 0;
