@@ -22,15 +22,16 @@ void CheckCompilesBack(Conversion convert, std::string_view text, std::string_vi
   const auto [mismatch, ignored] = std::mismatch(output.begin(), output.end(), records.begin(), records.end());
   const auto at = static_cast<std::size_t>(mismatch - output.begin());
   const std::size_t record = at / record_size;
-  std::string what = "the decompiled text compiles to ";
+  std::string what;
   if (at < output.size() && at < records.size()) {
-    what += "other bytes from byte " + std::to_string(at % record_size) + " of this record on";
+    what = "the decompiled text compiles to other bytes here, from byte " + std::to_string(at % record_size) +
+           " of the record on";
   } else if (at < output.size()) {
-    what += "records the file does not hold from this one on";
+    what = "the decompiled text compiles to more records, from this one on";
   } else if (raised) {
-    what += "no such record: its conversion stops with \"" + *raised + "\"";
+    what = "the decompiled text stops compiling at this record: " + *raised;
   } else {
-    what += "no such record: it ends before";
+    what = "the decompiled text compiles to fewer records, none from this one on";
   }
   RefuseRecord(file_name, record, record_size, what + " (a fault of the decompiler)");
 }
