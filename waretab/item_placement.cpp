@@ -50,40 +50,47 @@ std::optional<std::string> WhyNoRecord(const TItemRecord& record) {
 }
 
 // Why `record`, which some input may write, is no record of section
-// `number`, given the record buffer `before` it; nothing when it is.
+// `number`, given the record buffer `before` it (all 0 for the `first`
+// record); nothing when it is. Flag is shown in decimal, Data in hex.
 std::optional<std::string> WhyNotInSection(const TItemRecord& record, const TItemRecord& before,
-                                           std::size_t number) {
+                                           std::size_t number, bool first) {
   const ValueForm form = FormOfSection(number);
-  const std::string in_section =
-      "a record of section " + std::to_string(number) + " (" + std::string(FormName(form)) + " form)";
-  const auto must_be = [&](std::string_view field, std::uint8_t value, std::uint8_t wanted) {
-    return std::string(field) + " is " + Hex(value) + ", " + in_section + " has " + Hex(wanted);
+  // Messages are made only for a record that does not fit.
+  const auto in_section = [&] {
+    return "a record of section " + std::to_string(number) + " (" + std::string(FormName(form)) + " form)";
   };
-  const auto must_keep = [&](std::string_view field, std::uint8_t value, std::uint8_t kept) {
-    return std::string(field) + " is " + Hex(value) + ", " + in_section +
-           " keeps the one the record before it left, " + Hex(kept);
+  const auto must_be = [&](const std::string& field, const std::string& value, const std::string& wanted) {
+    return field + " is " + value + ", " + in_section() + " has " + wanted;
   };
-  const std::size_t cleared = form == ValueForm::FiveByte ? 0 : form == ValueForm::TwoByte ? 2 : 4;
-  for (std::size_t i = 4 - cleared; i < 4; ++i) {
-    if (record.Data[i] != 0) return must_be(DataName(i), record.Data[i], 0);
-  }
+  const auto must_keep = [&](const std::string& field, const std::string& value, const std::string& kept) {
+    return field + " is " + value + ", " + in_section() + " keeps the one " +
+           (first ? "it starts with, " : "the record before it left, ") + kept;
+  };
   switch (form) {
-    case ValueForm::FiveByte:
-      if (record.Flag != FiveByteFlag(number)) return must_be("Flag", record.Flag, FiveByteFlag(number));
+    case ValueForm::Bare:
+      if (!IsZeroName(record)) {
+        return "Name is not the zero name (length 55, all 55 characters 0), which " + in_section() + " has";
+      }
+      if (record.Flag != before.Flag) {
+        return must_keep("Flag", std::to_string(record.Flag), std::to_string(before.Flag));
+      }
+      break;
+    case ValueForm::FiveByte:  // sets every Data byte
+      if (record.Flag != FiveByteFlag(number)) {
+        return must_be("Flag", std::to_string(record.Flag), std::to_string(FiveByteFlag(number)));
+      }
       return std::nullopt;
     case ValueForm::TwoByte:
-      if (record.Flag != 0) return must_be("Flag", record.Flag, 0);
+      if (record.Flag != 0) return must_be("Flag", std::to_string(record.Flag), "0");
       break;
     case ValueForm::Flag:
       break;
-    case ValueForm::Bare:
-      if (!IsZeroName(record)) {
-        return "Name is not the zero name (length 55, all 55 characters 0), which " + in_section + " has";
-      }
-      if (record.Flag != before.Flag) return must_keep("Flag", record.Flag, before.Flag);
-      break;
   }
-  if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", record.Data[4], before.Data[4]);
+  // What the per-key reset cleared and the form does not set stays 0.
+  for (std::size_t i = form == ValueForm::TwoByte ? 2 : 0; i < 4; ++i) {
+    if (record.Data[i] != 0) return must_be(DataName(i), Hex(record.Data[i]), "0x00");
+  }
+  if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", Hex(record.Data[4]), Hex(before.Data[4]));
   return std::nullopt;
 }
 
@@ -106,9 +113,9 @@ std::size_t ItemPlacer::Place(const TItemRecord& record, std::size_t index) {
   // The smallest number not below the last one with this SectionNo; past
   // 17 every number has the bare form, so one more try 256 on is the last.
   std::size_t number = section_ + ((record.SectionNo + 256 - section_ % 256) % 256);
-  std::optional<std::string> why = WhyNotInSection(record, before_, number);
+  std::optional<std::string> why = WhyNotInSection(record, before_, number, index == 0);
   if (why && FormOfSection(number) != ValueForm::Bare) {
-    std::optional<std::string> why_later = WhyNotInSection(record, before_, number + 256);
+    std::optional<std::string> why_later = WhyNotInSection(record, before_, number + 256, index == 0);
     if (!why_later) {
       number += 256;
       why.reset();
