@@ -70,15 +70,16 @@ void AppendAddress(std::string& text, std::int64_t value) {
 
 void AppendSection(std::string& text, const TVersionRecord& record, const SectionNaming& naming) {
   text += "\n[";
-  text += naming.name;
+  text += naming.stored;
+  text += naming.suffix;
   text += "]\n";
   if (naming.repeats) {
     text += "; the same name as an earlier section: this one reads that one's keys\n";
     return;
   }
-  if (naming.lengthened) {
+  if (!naming.suffix.empty()) {
     text += "; SectionName keeps the first 255 characters; \"";
-    text += std::string_view(naming.name).substr(kVersionTextCapacity);
+    text += naming.suffix;
     text += "\" after them keeps this section apart\n";
   }
   AppendText(text, "build", record.Build.AsText());

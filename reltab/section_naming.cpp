@@ -1,5 +1,7 @@
 #include "reltab/section_naming.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "common/ini/rules.h"
@@ -7,12 +9,6 @@
 #include "common/text/text.h"
 
 namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldAscii(c);
-  return folded;
-}
 
 // The first field, in the record's order, in which the values that a
 // section's keys give differ; nothing when they are the same.
@@ -29,6 +25,21 @@ std::optional<std::string_view> DifferingValue(const TVersionRecord& a, const TV
 
 }  // namespace
 
+SectionNamer::SectionNamer(std::string_view records, std::string_view file_name)
+    : records_(records), file_name_(file_name) {
+  first_of_name_.reserve(records.size() / sizeof(TVersionRecord));
+}
+
+std::size_t SectionNamer::FoldedHash::operator()(std::string_view name) const {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211u;
+  return static_cast<std::size_t>(hash);
+}
+
+bool SectionNamer::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return SameText(a, b);
+}
+
 TVersionRecord SectionNamer::RecordAt(std::size_t index) const {
   TVersionRecord record;
   std::memcpy(&record, records_.data() + index * sizeof record, sizeof record);
@@ -36,16 +47,17 @@ TVersionRecord SectionNamer::RecordAt(std::size_t index) const {
 }
 
 SectionNaming SectionNamer::Name(const TVersionRecord& record, std::size_t index) {
-  const Text stored = record.SectionName.AsText();
-  std::string folded = Folded(stored);
+  // The stored name as a view of the file, which outlives the maps.
+  const Text stored = records_.substr(index * sizeof record + offsetof(TVersionRecord, SectionName) + 1,
+                                      record.SectionName.Length);
   const bool whole = stored.size() < kVersionTextCapacity;
   const bool as_stored = whole || !IsBlank(stored.back());
 
   if (as_stored) {
-    const auto [first, fresh] = first_of_name_.try_emplace(folded, index);
-    if (fresh) return {std::string(stored), std::nullopt, false};
+    const auto [first, fresh] = first_of_name_.try_emplace(stored, index);
+    if (fresh) return {stored, {}, std::nullopt};
     const std::optional<std::string_view> differing = DifferingValue(record, RecordAt(first->second));
-    if (!differing) return {std::string(stored), first->second, false};
+    if (!differing) return {stored, {}, first->second};
     if (whole) {
       RefuseRecord(file_name_, index, sizeof record,
                    std::string(*differing) + " differs from record " + std::to_string(first->second) +
@@ -54,9 +66,6 @@ SectionNaming SectionNamer::Name(const TVersionRecord& record, std::size_t index
     }
   }
   // A name cut from a longer one: what follows the 255 characters is free.
-  const auto [next, ignored] = next_suffix_.try_emplace(std::move(folded), 2);
-  std::string name(stored);
-  name += '~';
-  name += std::to_string(next->second++);
-  return {std::move(name), std::nullopt, true};
+  const auto [next, ignored] = next_suffix_.try_emplace(stored, 2);
+  return {stored, "~" + std::to_string(next->second++), std::nullopt};
 }

@@ -22,18 +22,19 @@
 
 #include "reltab/version_record.h"
 
+// The full name to write is `stored` followed by `suffix`.
 struct SectionNaming {
-  std::string name;                     // the full name to write
-  std::optional<std::size_t> repeats;   // the earlier record whose keys this section reads
-  bool lengthened = false;              // `name` is longer than the stored one
+  std::string_view stored;             // the stored name
+  std::string suffix;                  // "~N", or empty
+  std::optional<std::size_t> repeats;  // the earlier record whose keys this section reads
 };
 
 class SectionNamer {
  public:
-  // `records` is the whole file: a repeat is compared with the record it
-  // repeats. Messages name `file_name`.
-  SectionNamer(std::string_view records, std::string_view file_name)
-      : records_(records), file_name_(file_name) {}
+  // `records` is the whole file, which must outlive the namer: a repeat is
+  // compared with the record it repeats, and names are views of it.
+  // Messages name `file_name`.
+  SectionNamer(std::string_view records, std::string_view file_name);
 
   // The name of record `index`'s section, after those named so far. Raises
   // DecompileError when its stored name must be a repeat of an earlier one
@@ -41,10 +42,23 @@ class SectionNamer {
   SectionNaming Name(const TVersionRecord& record, std::size_t index);
 
  private:
+  // Names compared as look-ups compare them: ASCII case ignored. The hash
+  // is not noexcept, so that the map keeps each name's hash.
+  struct FoldedHash {
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+  using NameMap = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
+
   TVersionRecord RecordAt(std::size_t index) const;
 
   std::string_view records_;
   std::string_view file_name_;
-  std::unordered_map<std::string, std::size_t> first_of_name_;  // folded name: record
-  std::unordered_map<std::string, std::size_t> next_suffix_;    // folded stored name: next "~N"
+  // The stored names, as views of `records_`: the record of the first
+  // section of each name written as it is stored, and the next "~N" for
+  // each name that got one.
+  NameMap first_of_name_;
+  NameMap next_suffix_;
 };

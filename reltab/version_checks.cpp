@@ -1,6 +1,7 @@
 #include "reltab/version_checks.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/ini/ini_writing.h"
@@ -40,7 +41,11 @@ std::optional<std::string> WhyNotText(std::string_view field, const Text255& tex
     return std::string(field) + " holds a line end (" + Hex(chars[at]) + ") at byte " + std::to_string(at + 1) +
            ", which no value or name can hold";
   }
-  for (std::size_t i = text.Length; i < kVersionTextCapacity; ++i) {
+  const std::size_t length = text.Length;
+  if (std::memcmp(text.Chars + length, before.Chars + length, kVersionTextCapacity - length) == 0) {
+    return std::nullopt;
+  }
+  for (std::size_t i = length; i < kVersionTextCapacity; ++i) {
     if (text.Chars[i] == before.Chars[i]) continue;
     return std::string(field) + " byte " + std::to_string(i + 1) + " is " + Hex(text.Chars[i]) +
            " after a text of length " + std::to_string(text.Length) + ", but " +

@@ -21,14 +21,15 @@ int Fail(int error_number) {
 }  // namespace
 
 MemoryFileSystem::MemoryFileSystem(std::string input_path, std::string_view input,
-                                   std::string output_path, std::size_t expected_output_size)
-    : input_path_(std::move(input_path)), input_(input), output_path_(std::move(output_path)) {
-  output_.reserve(expected_output_size);
-}
+                                   std::string output_path, std::string_view expected_output)
+    : input_path_(std::move(input_path)),
+      input_(input),
+      output_path_(std::move(output_path)),
+      expected_output_(expected_output) {}
 
 int MemoryFileSystem::Open(const char* path, int flags, mode_t /*mode*/) {
   if (path == output_path_) {
-    if ((flags & O_TRUNC) != 0) output_.clear();
+    if ((flags & O_TRUNC) != 0) output_size_ = matching_size_ = 0;
     return kOutputFd;
   }
   if (path == input_path_) {
@@ -48,7 +49,18 @@ ssize_t MemoryFileSystem::Read(int fd, void* buffer, std::size_t size) {
 
 ssize_t MemoryFileSystem::Write(int fd, const void* data, std::size_t size) {
   if (fd != kOutputFd) return Fail(EBADF);
-  output_.append(static_cast<const char*>(data), size);
+  if (matching_size_ == output_size_ && output_size_ <= expected_output_.size()) {
+    // Still matching: how far the new bytes go on doing so.
+    const std::string_view written(static_cast<const char*>(data), size);
+    const std::string_view expected = expected_output_.substr(output_size_, size);
+    std::size_t same = expected.size();
+    if (written.substr(0, same) != expected) {
+      same = 0;
+      while (written[same] == expected[same]) ++same;
+    }
+    matching_size_ += same;
+  }
+  output_size_ += size;
   return static_cast<ssize_t>(size);
 }
 
@@ -58,7 +70,7 @@ int MemoryFileSystem::FileStatus(int fd, struct stat* status) {
   if (fd != kInputFd && fd != kOutputFd) return Fail(EBADF);
   *status = {};
   status->st_mode = S_IFREG | 0644;
-  status->st_size = static_cast<off_t>(fd == kInputFd ? input_.size() : output_.size());
+  status->st_size = static_cast<off_t>(fd == kInputFd ? input_.size() : output_size_);
   return 0;
 }
 

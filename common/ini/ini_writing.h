@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/ini/rules.h"
 #include "common/text/text.h"
 
 // The position of the first CR or LF in `text`, or Text::npos. No name or
@@ -16,10 +15,3 @@ std::size_t FindLineEnd(Text text);
 // blanks and removing one outer pair of quotes leave it unchanged, else in
 // double quotes, whose one outer pair the reader removes whatever the value.
 void AppendValue(std::string& out, Text value);
-
-// Whether "[" `name` "]" reads back as a section of exactly that name: it
-// holds no "]" and no line end, and no blank at either end.
-inline bool IsWritableSectionName(Text name) {
-  return name.find(']') == Text::npos && FindLineEnd(name) == Text::npos &&
-         TrimBlanks(name).size() == name.size();
-}

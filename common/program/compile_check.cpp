@@ -1,6 +1,5 @@
 #include "common/program/compile_check.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "common/files/memory_file_system.h"
@@ -9,24 +8,23 @@
 
 void CheckCompilesBack(Conversion convert, std::string_view text, std::string_view records,
                        std::size_t record_size, std::string_view file_name) {
-  MemoryFileSystem file_system("input", text, "output", records.size());
+  MemoryFileSystem file_system("input", text, "output", records);
   std::optional<std::string> raised;
   try {
     convert("input", "output", file_system);
   } catch (const Exception& error) {
     raised = error.Message();
   }
-  const std::string_view output = file_system.Output();
-  if (!raised && output == records) return;
+  const std::size_t written = file_system.OutputSize();
+  const std::size_t at = file_system.MatchingSize();
+  if (!raised && written == records.size() && at == written) return;
 
-  const auto [mismatch, ignored] = std::mismatch(output.begin(), output.end(), records.begin(), records.end());
-  const auto at = static_cast<std::size_t>(mismatch - output.begin());
   const std::size_t record = at / record_size;
   std::string what;
-  if (at < output.size() && at < records.size()) {
+  if (at < written && at < records.size()) {
     what = "the decompiled text compiles to other bytes here, from byte " + std::to_string(at % record_size) +
            " of the record on";
-  } else if (at < output.size()) {
+  } else if (at < written) {
     what = "the decompiled text compiles to more records, from this one on";
   } else if (raised) {
     what = "the decompiled text stops compiling at this record: " + *raised;
