@@ -26,19 +26,7 @@ std::optional<std::string_view> DifferingValue(const TVersionRecord& a, const TV
 }  // namespace
 
 SectionNamer::SectionNamer(std::string_view records, std::string_view file_name)
-    : records_(records), file_name_(file_name) {
-  first_of_name_.reserve(records.size() / sizeof(TVersionRecord));
-}
-
-std::size_t SectionNamer::FoldedHash::operator()(std::string_view name) const {
-  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211u;
-  return static_cast<std::size_t>(hash);
-}
-
-bool SectionNamer::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return SameText(a, b);
-}
+    : records_(records), file_name_(file_name), first_of_name_(records) {}
 
 TVersionRecord SectionNamer::RecordAt(std::size_t index) const {
   TVersionRecord record;
@@ -54,15 +42,15 @@ SectionNaming SectionNamer::Name(const TVersionRecord& record, std::size_t index
   const bool as_stored = whole || !IsBlank(stored.back());
 
   if (as_stored) {
-    const auto [first, fresh] = first_of_name_.try_emplace(stored, index);
-    if (fresh) return {stored, {}, std::nullopt};
-    const std::optional<std::string_view> differing = DifferingValue(record, RecordAt(first->second));
-    if (!differing) return {stored, {}, first->second};
+    const std::size_t first = first_of_name_.FindOrAdd(stored, index);
+    if (first == index) return {stored, {}, std::nullopt};
+    const std::optional<std::string_view> differing = DifferingValue(record, RecordAt(first));
+    if (!differing) return {stored, {}, first};
     if (whole) {
       RefuseRecord(file_name_, index, sizeof record,
-                   std::string(*differing) + " differs from record " + std::to_string(first->second) +
-                       "'s, yet a section of this SectionName reads the keys of record " +
-                       std::to_string(first->second) + "'s, the first of that name");
+                   std::string(*differing) + " differs from record " + std::to_string(first) +
+                       "'s, yet a section of this SectionName reads the keys of record " + std::to_string(first) +
+                       "'s, the first of that name");
     }
   }
   // A name cut from a longer one: what follows the 255 characters is free.

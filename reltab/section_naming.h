@@ -20,6 +20,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/text/text.h"
+#include "reltab/first_of_name.h"
 #include "reltab/version_record.h"
 
 // The full name to write is `stored` followed by `suffix`.
@@ -42,23 +44,20 @@ class SectionNamer {
   SectionNaming Name(const TVersionRecord& record, std::size_t index);
 
  private:
-  // Names compared as look-ups compare them: ASCII case ignored. The hash
-  // is not noexcept, so that the map keeps each name's hash.
-  struct FoldedHash {
-    std::size_t operator()(std::string_view name) const;
+  // A case-blind hash for the map of suffixes, which few names need.
+  struct HashFolded {
+    std::size_t operator()(std::string_view name) const { return static_cast<std::size_t>(FoldedHash(name)); }
   };
-  struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  struct SameFolded {
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
   };
-  using NameMap = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
 
   TVersionRecord RecordAt(std::size_t index) const;
 
   std::string_view records_;
   std::string_view file_name_;
-  // The stored names, as views of `records_`: the record of the first
-  // section of each name written as it is stored, and the next "~N" for
-  // each name that got one.
-  NameMap first_of_name_;
-  NameMap next_suffix_;
+  // The record of the first section of each name written as it is stored,
+  // and the next "~N" for each stored name (a view of `records_`) that got one.
+  FirstOfName first_of_name_;
+  std::unordered_map<std::string_view, std::size_t, HashFolded, SameFolded> next_suffix_;
 };
