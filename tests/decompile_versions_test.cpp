@@ -73,8 +73,9 @@ TEST(DecompileVersionsTest, TextCompilesBackToTheSameBytes) {
 
 TEST(DecompileVersionsTest, WritesOneLinePerKeyAndMarksRepeatedAndLengthenedNames) {
   const std::string cut_name(255, 'c');
-  const Compiled compiled = Compile(ConvertVersions, "[1.0]\nbuild=\" 7 \"\nVcrAdress=-1\nsoad=-5\nunicode=0\n[1.0]\n[" +
-                                                         cut_name + "x]\nVcrAdress=16\n[" + cut_name + "y]\nVcrAdress=17\n");
+  const Compiled compiled =
+      Compile(ConvertVersions, "[1.0]\nbuild=\" 7 \"\nVcrAdress=-1\nsoad=-5\nunicode=0\n[1.0]\n[" + cut_name +
+                                   "x]\nVcrAdress=16\n[" + cut_name + "y]\nVcrAdress=17\n");
   std::string text;
   ASSERT_EQ(Refusal(DecompileVersions, compiled.records, &text), "");
   const std::string body = text.substr(text.find("\n\n") + 2);
