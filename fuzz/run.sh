@@ -14,7 +14,7 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 fuzz=$root/fuzz
-targets=(ini_reader parse_integer waretab reltab check)
+targets=(ini_reader parse_integer waretab reltab check decompile)
 
 # Memory-backed when possible: the conversions create and truncate their
 # files tens of thousands of times a second. The targets' own scratch

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/check/diagnostic.h"
-#include "common/check/first_names.h"
+#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
 #include "tests/support/line_ends.h"

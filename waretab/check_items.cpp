@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/check/first_names.h"
+#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
 #include "common/text/text.h"

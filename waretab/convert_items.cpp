@@ -78,7 +78,7 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
           record.Data[1] = PairByte(value, length - 7);
           record.Data[0] = PairByte(value, length - 9);
           record.Name.Store(NameBefore(value, 10));
-          record.Flag = section_number == 0 ? 0 : 1;
+          record.Flag = FiveByteFlag(section_number);
           break;
         case ValueForm::Flag:  // name, separator, flag character
           record.Flag = (!value.empty() && value.back() == '1') ? 1 : 0;

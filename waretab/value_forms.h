@@ -14,12 +14,15 @@
 // are read.
 enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
 
-inline ValueForm FormOfSection(std::size_t section_number) {
+constexpr ValueForm FormOfSection(std::size_t section_number) {
   if (section_number <= 2) return ValueForm::FiveByte;
   if (section_number == 5) return ValueForm::TwoByte;
   if (section_number <= 17) return ValueForm::Flag;
   return ValueForm::Bare;
 }
+
+// The Flag that the five-byte form sets: 0 in section 0, 1 in 1 and 2.
+constexpr std::uint8_t FiveByteFlag(std::size_t section_number) { return section_number == 0 ? 0 : 1; }
 
 // The characters of the field that a form reads at the end of a value:
 // ten hex digits, one flag character, four hex digits, or none.

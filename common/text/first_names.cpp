@@ -1,4 +1,4 @@
-#include "common/check/first_names.h"
+#include "common/text/first_names.h"
 
 std::uint64_t FoldedHash(Text name) {
   // FNV-1a over the folded bytes, then a final mix, since the table takes

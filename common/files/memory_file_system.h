@@ -1,0 +1,39 @@
+// A file system in memory for one conversion: one input file, whose bytes
+// it hands out through Read (it maps nothing, so the reader reads them), and
+// one output file, whose bytes it compares, as they are written, with those
+// the output should get, keeping none of them. Any other path does not
+// exist. The conversion runs over it exactly as over real files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/files/file_system.h"
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // `input` and `expected_output` must outlive the file system.
+  MemoryFileSystem(std::string input_path, std::string_view input, std::string output_path,
+                   std::string_view expected_output);
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t Read(int fd, void* buffer, std::size_t size) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  int Close(int fd) override;
+  int FileStatus(int fd, struct stat* status) override;
+  void* MapFile(int fd, std::size_t size) override;
+
+  // How many bytes were written to the output since it was last created,
+  // and how many of them, from the first on, are the expected ones.
+  std::size_t OutputSize() const { return output_size_; }
+  std::size_t MatchingSize() const { return matching_size_; }
+
+ private:
+  std::string input_path_;
+  std::string_view input_;
+  std::size_t read_position_ = 0;
+  std::string output_path_;
+  std::string_view expected_output_;
+  std::size_t output_size_ = 0;
+  std::size_t matching_size_ = 0;
+};

@@ -1,0 +1,116 @@
+// Both decompilers over record files of every kind. The first byte of the
+// input chooses what the rest is:
+//   0, 1  an item or version record file, as it is;
+//   2, 3  an item or version list, compiled by the real conversion in a
+//         private scratch directory: its output, whole or as a failing run
+//         left it, is a file some run writes, which must decompile;
+//   4, 5  the same, then up to three bytes of that output changed (the
+//         rest starts with three edits of three bytes each: a position,
+//         little-endian, and the byte put there), near-valid files that
+//         may or may not be ones some run writes.
+// A text that a decompiler returns must compile, by the real conversion,
+// to exactly the file's bytes. A refusal must be one line that names the
+// file and the record, and never the compile check's (a decompiler fault).
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/report/decompile_error.h"
+#include "common/report/exceptions.h"
+#include "fuzz/fuzz_support.h"
+#include "reltab/convert_versions.h"
+#include "reltab/decompile_versions.h"
+#include "waretab/convert_items.h"
+#include "waretab/decompile_items.h"
+
+namespace {
+
+using Convert = void (*)(const std::string&, const std::string&, FileSystem&);
+using Decompile = std::string (*)(std::string_view, std::string_view);
+
+struct Program {
+  Convert convert;
+  Decompile decompile;
+};
+
+constexpr Program kPrograms[] = {{ConvertItems, DecompileItems}, {ConvertVersions, DecompileVersions}};
+constexpr std::string_view kFileName = "fuzz.dat";
+
+// The output the conversion leaves for `text`, or nothing when the run
+// failed for want of memory or a file (not the input's fault); `complete`
+// tells whether it ran to the end.
+std::optional<std::string> Compile(const Program& program, std::string_view text, bool* complete) {
+  static const std::string input = ScratchFile("input");
+  static const std::string output = ScratchFile("output");
+  WriteWholeFile(input, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  *complete = false;
+  try {
+    program.convert(input, output, RealFileSystem());
+    *complete = true;
+  } catch (const EConvertError&) {
+    // A failed run: its whole records are a file some run writes.
+  } catch (const Exception&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  return ReadWholeOutput(output);
+}
+
+// Decompiles `records`; whatever text comes back must compile to them.
+// Returns whether a text came back.
+bool Decompiles(const Program& program, const std::string& records) {
+  std::string text;
+  try {
+    text = program.decompile(records, kFileName);
+  } catch (const DecompileError& error) {
+    const std::string_view message = error.what();
+    Expect(message.starts_with("fuzz.dat: record "), "a refusal that names no record");
+    Expect(message.find(" (offset ") != std::string_view::npos, "a refusal that names no offset");
+    Expect(message.find('\n') == std::string_view::npos, "a refusal of more than one line");
+    Expect(message.find("a fault of the decompiler") == std::string_view::npos,
+           "the decompiler's own check failed");
+    return false;
+  }
+  bool complete = false;
+  const std::optional<std::string> again = Compile(program, text, &complete);
+  Expect(again.has_value() && complete, "a decompiled text does not compile");
+  Expect(*again == records, "a decompiled text compiles to other bytes");
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned mode = data[0] % 6;
+  const Program& program = kPrograms[mode % 2];
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  if (mode < 2) {
+    Decompiles(program, std::string(rest));
+    return 0;
+  }
+  std::string_view edits;
+  if (mode >= 4) {
+    edits = rest.substr(0, std::min<std::size_t>(rest.size(), 9));
+    rest.remove_prefix(edits.size());
+  }
+  bool complete = false;
+  std::optional<std::string> records = Compile(program, rest, &complete);
+  if (!records) return 0;
+  if (mode < 4) {
+    Expect(Decompiles(program, *records), "a file that a run wrote was refused");
+    return 0;
+  }
+  for (std::size_t at = 0; at + 3 <= edits.size() && !records->empty(); at += 3) {
+    const auto position = static_cast<std::size_t>(static_cast<std::uint8_t>(edits[at])) |
+                          static_cast<std::size_t>(static_cast<std::uint8_t>(edits[at + 1])) << 8;
+    (*records)[position % records->size()] = edits[at + 2];
+  }
+  Decompiles(program, *records);
+  return 0;
+}

@@ -1,0 +1,60 @@
+#include "common/program/compile_check.h"
+
+#include <gtest/gtest.h>
+
+#include "common/report/decompile_error.h"
+#include "tests/support/round_trip.h"
+#include "waretab/convert_items.h"
+
+namespace {
+
+// The message of the check of `text` against `records`, or "".
+std::string CheckMessage(const std::string& text, const std::string& records) {
+  try {
+    CheckCompilesBack(ConvertItems, text, records, 66, "name.dat");
+  } catch (const DecompileError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(CompileCheckTest, NamesTheFirstRecordThatDiffers) {
+  const std::string three = "[A]\n0001=a,0000000001\n0002=b,0000000002\n0003=c,0000000003\n";
+  const std::string records = Compile(ConvertItems, three).records;
+  ASSERT_EQ(records.size(), 3u * 66);
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {three, ""},
+      {"[A]\n0001=a,0000000001\n0002=b,0000000002\n0003=d,0000000003\n",
+       "name.dat: record 2 (offset 132): the decompiled text compiles to other bytes here, from byte 1 of the "
+       "record on (a fault of the decompiler)"},
+      {"[A]\n0001=a,0000000001\n0002=b,0000000002\n",
+       "name.dat: record 2 (offset 132): the decompiled text compiles to fewer records, none from this one on (a "
+       "fault of the decompiler)"},
+      {three + "0004=d,0000000004\n",
+       "name.dat: record 3 (offset 198): the decompiled text compiles to more records, from this one on (a fault "
+       "of the decompiler)"},
+      {"[A]\n0001=a,0000000001\n0002=b,000000000G\n",
+       "name.dat: record 1 (offset 66): the decompiled text stops compiling at this record: '$0G' ist kein "
+       "gültiger Integerwert (a fault of the decompiler)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CheckMessage(c.text, records), c.message);
+  }
+}
+
+TEST(CompileCheckTest, ReadsInputsOfAnySize) {
+  // The in-memory file is read in chunks, and inputs of 1 MiB and more are
+  // indexed on a second thread: both must see the whole text.
+  std::string text = "[A]\n";
+  for (int i = 0; i < 40000; ++i) text += "0001=" + std::string(30, 'n') + ",0000000001\n";
+  const std::string records = Compile(ConvertItems, text).records;
+  ASSERT_EQ(records.size(), 40000u * 66);
+  EXPECT_EQ(CheckMessage(text, records), "");
+}
+
+}  // namespace

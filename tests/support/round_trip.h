@@ -1,0 +1,21 @@
+// Compiling texts with the real conversions, and decompiling what they
+// leave, for the decompilers' tests.
+#pragma once
+
+#include <string>
+
+#include "common/program/compile_check.h"
+
+struct Compiled {
+  std::string records;  // the output file's bytes, whole or as a failed run left them
+  std::string error;    // the message of the exception that ended the run, if any
+};
+
+// Runs `convert` on `text` as its input file in a fresh directory, on the
+// real file system.
+Compiled Compile(Conversion convert, const std::string& text);
+
+// The message of the DecompileError that `decompile` raises on `records`
+// (named "name.dat"), or "" with `*text` set when it gives a text.
+using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
+std::string Refusal(Decompiler decompile, const std::string& records, std::string* text = nullptr);
