@@ -5,6 +5,7 @@
 
 #include "common/cli/check_mode.h"
 #include "common/cli/chosen_files.h"
+#include "common/cli/decompile_mode.h"
 #include "common/cli/parse_command_line.h"
 #include "common/cli/summary_line.h"
 #include "common/cli/usage.h"
@@ -13,6 +14,7 @@
 #include "common/report/report.h"
 #include "reltab/check_versions.h"
 #include "reltab/convert_versions.h"
+#include "reltab/decompile_versions.h"
 
 int main(int argc, char* argv[]) {
   const ProgramInfo program{
@@ -27,9 +29,8 @@ int main(int argc, char* argv[]) {
       return PrintInformation(program, HelpText(program));
     case Mode::Version:
       return PrintInformation(program, VersionText(program));
-    case Mode::Decompile:
-      return ReportUsageError(program, NotYetAvailable("--decompile"));
     case Mode::Check:
+    case Mode::Decompile:
     case Mode::Convert:
       break;
   }
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
   StandardStreams streams;
   if (line.mode == Mode::Check) return RunCheck(files, line.strict, CheckVersions, streams);
   if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
+  if (line.mode == Mode::Decompile) return RunDecompile(program, files, DecompileVersions, streams);
 
   ConversionSummary summary;
   const int status = RunReported([&] {

@@ -56,7 +56,6 @@ TEST_P(CliProgramTest, UsageErrorsNameTheProblemAndTouchNoFile) {
       {{"one", "-o", "out.dat", "two"}, "extra operand 'two'"},
       {{"-C", "nowhere"}, "cannot change to directory 'nowhere': No such file or directory"},
       {{"-C", "sub", "-C", "sub"}, "cannot change to directory 'sub': No such file or directory"},
-      {{"--decompile", "-o", "out.txt"}, "option '--decompile' is not yet available"},
       {{"--strict"}, "option '--strict' needs '--check'"},
       {{"--check", "-o", "out.dat"},
        "options '--check' and '--output' cannot be used together: the check writes no file"},
@@ -116,12 +115,9 @@ TEST_P(CliProgramTest, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
 TEST_P(CliProgramTest, HelpListsTheBuiltOptionsOnLinesOfAtMost80Columns) {
   const std::string help = Run({"--help"}).stdout_text;
   for (const char* shown : {"-o, --output=FILE", "-C, --directory=DIR", "-v, --verbose", "--check",
-                            "--strict", "-h, --help", "-V, --version", GetParam().input,
-                            GetParam().output}) {
+                            "--strict", "--decompile", "-h, --help", "-V, --version",
+                            GetParam().input, GetParam().output}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
-  }
-  for (const char* hidden : {"--decompile"}) {
-    EXPECT_EQ(help.find(hidden), std::string::npos) << hidden;
   }
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;

@@ -5,6 +5,7 @@
 
 #include "common/cli/check_mode.h"
 #include "common/cli/chosen_files.h"
+#include "common/cli/decompile_mode.h"
 #include "common/cli/parse_command_line.h"
 #include "common/cli/summary_line.h"
 #include "common/cli/usage.h"
@@ -13,6 +14,7 @@
 #include "common/report/report.h"
 #include "waretab/check_items.h"
 #include "waretab/convert_items.h"
+#include "waretab/decompile_items.h"
 
 int main(int argc, char* argv[]) {
   const ProgramInfo program{ProgramFileName(),
@@ -26,9 +28,8 @@ int main(int argc, char* argv[]) {
       return PrintInformation(program, HelpText(program));
     case Mode::Version:
       return PrintInformation(program, VersionText(program));
-    case Mode::Decompile:
-      return ReportUsageError(program, NotYetAvailable("--decompile"));
     case Mode::Check:
+    case Mode::Decompile:
     case Mode::Convert:
       break;
   }
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
   StandardStreams streams;
   if (line.mode == Mode::Check) return RunCheck(files, line.strict, CheckItems, streams);
   if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
+  if (line.mode == Mode::Decompile) return RunDecompile(program, files, DecompileItems, streams);
 
   ConversionSummary summary;
   const int status = RunReported([&] {

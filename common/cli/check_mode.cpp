@@ -1,57 +1,23 @@
 #include "common/cli/check_mode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <string>
 
+#include "common/cli/input_bytes.h"
 #include "common/cli/usage.h"
-#include "common/files/read_file.h"
-#include "common/files/standard_streams.h"
-#include "common/report/exceptions.h"
-
-namespace {
-
-// Why the input cannot be read, in the system's words, or nothing when it
-// opens as a file that can be.
-std::optional<std::string> UnreadableBecause(const std::string& path) {
-  if (path == kStandardStreamPath) return std::nullopt;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat status {};
-  const bool directory = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-  close(fd);
-  if (directory) return std::strerror(EISDIR);
-  return std::nullopt;
-}
-
-}  // namespace
 
 int RunCheck(const ChosenFiles& files, bool strict, Checker check, FileSystem& file_system) {
-  const std::string shown = files.input == kStandardStreamPath ? "<stdin>" : files.input;
+  const std::string shown = ShownName(files.input);
+  const InputBytes input = ReadInputBytes(files.input, file_system);
   std::vector<Diagnostic> diagnostics;
-  std::optional<std::string> unreadable = UnreadableBecause(files.input);
-  if (!unreadable) {
-    try {
-      if (const std::optional<FileContents> contents = ReadWholeFile(file_system, files.input.c_str())) {
-        diagnostics = check(contents->AsText());
-      } else {
-        unreadable = std::strerror(ENOENT);
-      }
-    } catch (const Exception& exception) {
-      unreadable = "cannot be read (" + std::string(exception.Message()) + ")";
-    }
-  }
+  if (input.contents) diagnostics = check(input.contents->AsText());
 
   std::string out;
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  if (unreadable) {
-    out += shown + ": error: " + *unreadable + "\n";
+  if (!input.contents) {
+    out += shown + ": error: " + input.problem + "\n";
     ++errors;
   }
   for (const Diagnostic& diagnostic : diagnostics) {

@@ -30,13 +30,15 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   ChosenFiles files;
   files.input_named = line.input.has_value();
   files.output_named = line.output.has_value();
-  files.input = line.input.value_or(std::string(program.default_input));
-  files.output = line.output.value_or(std::string(program.default_output));
+  const bool decompile = line.mode == Mode::Decompile;
+  files.text_output = decompile;
+  files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
+  files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
   return files;
 }
 
 std::optional<std::string> FilesProblem(const ChosenFiles& files) {
-  if (IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
+  if (!files.text_output && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
     return "binary output not written to a terminal; redirect it or name a FILE";
   }
   if (!files.input_named && !files.output_named) return std::nullopt;

@@ -14,8 +14,10 @@ struct ChosenFiles {
   std::string output;         // a path, or "-" for standard output
   bool input_named = false;   // named on the command line, not the default
   bool output_named = false;  // named by -o, not the default
+  bool text_output = false;   // the output is text, which a terminal may show
 };
 
+// The decompiler reads the record file by default and writes standard output.
 ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program);
 
 // The usage problem of the chosen files, or none: an output of "-" while

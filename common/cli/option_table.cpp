@@ -17,10 +17,11 @@ constexpr Option kOptions[] = {
     {'\0', "strict", {}, Mode::Convert,
      [](CommandLine& line, std::string_view) { line.strict = true; },
      "with --check, fail on warnings too"},
+    {'\0', "decompile", {}, Mode::Decompile, nullptr,
+     "write record file INPUT as text that compiles back to it"},
     {'h', "help", {}, Mode::Help, nullptr, "display this help and exit"},
     {'V', "version", {}, Mode::Version, nullptr, "output version information and exit"},
-    // Accepted, so that the programs can name it as not yet available.
-    {'\0', "decompile", {}, Mode::Decompile, nullptr, {}},
+
 };
 
 }  // namespace

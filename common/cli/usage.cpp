@@ -48,6 +48,9 @@ std::string HelpText(const ProgramInfo& program) {
                      "Without INPUT, " + in + " is read; if it is missing, the table is empty.\n"
                      "A named INPUT must exist. The output is " + out +
                      " unless -o names another.\n"
+                     "With --decompile, INPUT is a record file (default " + out +
+                     ") and the text\n"
+                     "goes to standard output unless -o names a FILE.\n"
                      "An INPUT or FILE of - is standard input or output.\n\n"
                      "Options:\n";
   std::size_t column = 0;
@@ -62,7 +65,8 @@ std::string HelpText(const ProgramInfo& program) {
   }
   text +=
       "\nExit status: 0 after a complete run, 1 when the run fails (a report on\n"
-      "standard error says why), 2 on a usage error.\n";
+      "standard error says why), when --check finds an error or --decompile\n"
+      "refuses the file, 2 on a usage error.\n";
   return text;
 }
 
@@ -74,10 +78,6 @@ std::string UsageErrorText(const ProgramInfo& program, std::string_view problem)
   const std::string name(program.name);
   return name + ": " + std::string(problem) + "\nTry '" + name +
          " --help' for more information.\n";
-}
-
-std::string NotYetAvailable(std::string_view option) {
-  return "option '" + std::string(option) + "' is not yet available";
 }
 
 int PrintInformation(const ProgramInfo& program, std::string_view text) {

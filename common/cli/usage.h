@@ -22,8 +22,6 @@ std::string HelpText(const ProgramInfo& program);
 std::string VersionText(const ProgramInfo& program);
 // "NAME: PROBLEM" and the line that points to --help.
 std::string UsageErrorText(const ProgramInfo& program, std::string_view problem);
-// The problem of an option that is accepted but not built yet.
-std::string NotYetAvailable(std::string_view option);
 
 // Writes all of `text` to `fd`; false, with errno set, when that fails.
 bool WriteText(int fd, std::string_view text);

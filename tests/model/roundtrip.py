@@ -86,6 +86,7 @@ def main():
     ap.add_argument("--cases", type=int, default=500)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--first", type=int, default=0, help="index of the first case")
+    ap.add_argument("--large", action="store_true", help="inputs of several MiB, as compare.py --large")
     ap.add_argument("--timeout", type=float, default=20.0, help="seconds per run")
     args = ap.parse_args()
 
@@ -98,7 +99,7 @@ def main():
     checked = 0
     save_dir = None
     for index in range(args.first, args.first + args.cases):
-        data = generate.case(args.program, args.seed, index)
+        data = generate.case(args.program, args.seed, index, args.large)
         if data is None or data is model.UNREADABLE:
             continue
         checked += 1

@@ -1,0 +1,19 @@
+// The decompile mode: read a record file and write the text that the same
+// program compiles back to it, on standard output or to -o FILE. A file
+// that no run can leave is refused with one line on standard error, and
+// nothing is written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/cli/chosen_files.h"
+#include "common/cli/usage.h"
+#include "common/files/file_system.h"
+
+// The program's decompiler: the text, or DecompileError.
+using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
+
+// Exit code 0 when the text was written, else 1.
+int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, Decompiler decompile,
+                 FileSystem& file_system);
