@@ -16,3 +16,13 @@ for output in items.dat versions.dat; do
 done
 echo "items.dat, first record:"
 od -A d -t x1 -N 66 items.dat
+echo
+echo "items.dat read back as text (waretab --decompile):"
+../waretab/waretab --decompile | sed -n '11,19p'
+echo
+echo "versions.dat read back as text (reltab --decompile), first section:"
+../reltab/reltab --decompile | sed -n '7,15p'
+echo
+echo "the check of both inputs (--check):"
+../waretab/waretab --check
+../reltab/reltab --check
