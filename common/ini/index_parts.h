@@ -40,7 +40,6 @@ struct IndexParts {
   };
   struct Section {
     Span name;
-    Span lines;  // the lines of its entries
     // The rest is set when the section is indexed, before it is published.
     // Only the first section of each name is looked up; later ones are
     // listed but read the first one's keys.

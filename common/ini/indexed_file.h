@@ -1,8 +1,10 @@
 // The index's data: the file, its sections, the section table and the
 // memory that holds every section's entries and key table. The first pass
 // (FindSections, on the caller's thread) finds the sections; the second
-// (section_indexer.h, perhaps on a thread of its own) fills in the rest,
-// publishing section by section through `ready`.
+// (section_indexer.h, perhaps on a thread of its own) finds them again for
+// their lines and fills in the rest, publishing section by section through
+// `ready`. Where each section's lines lie is not kept: it would cost the
+// index a fifth more memory.
 #pragma once
 
 #include <cstddef>
@@ -26,22 +28,18 @@ struct IndexedFile {
 
   Text View(typename Parts::Span span) const { return Parts::View(file, span); }
 
-  // The first pass: every section with its name and lines, in file order,
-  // and a listing of the names into `listing` while each is in the cache.
+  // The first pass: every section with its name, in file order, and a
+  // listing of the names into `listing` while each is in the cache.
   void FindSections(TStringList& listing) {
     // Most sections take more than 64 bytes, and their names less than a
     // quarter of them; unused room costs address space, not memory.
     sections.reserve(file.size() / 64 + 16);
     listing.Reserve(file.size() / 64 + 16, file.size() / 4);
-    const Text lines = LinesOf(file);
-    SectionLines finder(lines);
+    SectionLines finder(LinesOf(file));
     while (const std::optional<SectionLine> found = finder.Next()) {
-      if (!sections.empty()) EndLines(sections.back(), found->line);
-      const Text section_lines(found->lines, 0);
-      sections.push_back({Parts::SpanOf(file, found->name), Parts::SpanOf(file, section_lines), false, 0, nullptr});
+      sections.push_back({Parts::SpanOf(file, found->name), false, 0, nullptr});
       listing.Append(found->name);
     }
-    if (!sections.empty()) EndLines(sections.back(), lines.data() + lines.size());
   }
 
   // The slot of the section table where `name` is, or would go.
@@ -58,9 +56,4 @@ struct IndexedFile {
   std::unique_ptr<std::uint8_t[]> section_tags;  // one for each slot, set with it
   BlockArena arena;                               // the sections' entries and key tables
   ReadyCount ready;
-
- private:
-  void EndLines(Section& section, const char* end) {
-    section.lines.length = static_cast<Offset>(end - (file.data() + section.lines.start));
-  }
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/ini/indexed_file.h"
@@ -29,10 +30,17 @@ class SectionIndexer {
     try {
       index_.section_slots.assign(SlotCount(index_.sections.size()), Parts::kNone);
       index_.section_tags = std::make_unique_for_overwrite<std::uint8_t[]>(index_.section_slots.size());
-      const char* const end = index_.file.data() + index_.file.size();
+      const Text file_lines = LinesOf(index_.file);
+      const char* const end = file_lines.data() + file_lines.size();
       LineSplitter lines(end);
+      // The sections again, in the same order, for where their lines lie:
+      // from the line after a section's own to the next section's line.
+      SectionLines finder(file_lines);
+      std::optional<SectionLine> next = finder.Next();
       for (std::size_t number = 0; number < index_.sections.size(); ++number) {
-        if (!Parse(index_.sections[number], lines, stop)) return;
+        const char* const first = next->lines;
+        next = finder.Next();
+        if (!Parse(first, next ? next->line : end, lines, stop)) return;
         Publish(number);
       }
     } catch (...) {
@@ -41,12 +49,10 @@ class SectionIndexer {
   }
 
  private:
-  // Reads the section's lines into `parsed_`; false when asked to stop.
-  bool Parse(const Section& section, LineSplitter& lines, const std::atomic<bool>& stop) {
+  // Reads the lines in [line, end) into `parsed_`; false when asked to stop.
+  bool Parse(const char* line, const char* end, LineSplitter& lines, const std::atomic<bool>& stop) {
     const Text file = index_.file;
     parsed_.clear();
-    const char* line = file.data() + section.lines.start;
-    const char* const end = line + section.lines.length;
     for (std::size_t count = 0; line < end; ++count) {
       if (count % kLinesBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) return false;
       const char* const line_end = lines.LineEnd(line);
