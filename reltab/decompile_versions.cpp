@@ -95,12 +95,8 @@ void AppendSection(std::string& text, const TVersionRecord& record, const Sectio
 
 std::string DecompileVersions(std::string_view records, std::string_view file_name) {
   constexpr std::size_t kSize = sizeof(TVersionRecord);
+  RequireWholeRecords(records, kSize, file_name);
   const std::size_t count = records.size() / kSize;
-  if (const std::size_t rest = records.size() % kSize; rest != 0) {
-    RefuseRecord(file_name, count, kSize,
-                 "the file ends " + std::to_string(rest) + " bytes into this record, a compiled file holds whole " +
-                     std::to_string(kSize) + "-byte records");
-  }
 
   std::string text(kHeader);
   text.reserve(kHeader.size() + count * 160);

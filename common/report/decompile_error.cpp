@@ -15,3 +15,11 @@ void RefuseFile(std::string_view file_name, std::string_view what) {
   message += what;
   throw DecompileError(std::move(message));
 }
+
+void RequireWholeRecords(std::string_view records, std::size_t record_size, std::string_view file_name) {
+  if (const std::size_t rest = records.size() % record_size; rest != 0) {
+    RefuseRecord(file_name, records.size() / record_size, record_size,
+                 "the file ends " + std::to_string(rest) + " bytes into this record, a compiled file holds whole " +
+                     std::to_string(record_size) + "-byte records");
+  }
+}

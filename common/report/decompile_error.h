@@ -22,5 +22,9 @@ class DecompileError : public std::exception {
 [[noreturn]] void RefuseRecord(std::string_view file_name, std::size_t record,
                                std::size_t record_size, std::string_view what);
 
+// Refuses a file whose size is not a whole number of `record_size`-byte
+// records, naming the record it ends in.
+void RequireWholeRecords(std::string_view records, std::size_t record_size, std::string_view file_name);
+
 // "FILE: WHAT", for what concerns the file as a whole.
 [[noreturn]] void RefuseFile(std::string_view file_name, std::string_view what);
