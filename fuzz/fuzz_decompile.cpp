@@ -28,7 +28,7 @@
 
 namespace {
 
-using Convert = void (*)(const std::string&, const std::string&, FileSystem&);
+using Convert = ConversionSummary (*)(const std::string&, const std::string&, FileSystem&);
 using Decompile = std::string (*)(std::string_view, std::string_view);
 
 struct Program {
