@@ -39,19 +39,19 @@ TEST(SameTextTest, FoldsOnlyAsciiLetters) {
   EXPECT_TRUE(SameText(Text("a\0b", 3), Text("A\0B", 3)));
 }
 
-// The word loads behind SameBytes cover a text in overlapping pieces whose
-// borders move with its length, so every length up to a few words is
-// checked with a difference at every position.
-TEST(SameBytesTest, FindsADifferenceAtAnyPositionOfAnyLength) {
+// Every length up to a few words, with a difference at every position:
+// another letter case is the same text, another byte is not.
+TEST(SameTextTest, SeesADifferenceAtAnyPositionOfAnyLength) {
   for (std::size_t length = 0; length <= 40; ++length) {
     const std::string a(length, 'k');
     std::string b = a;
-    EXPECT_TRUE(SameBytes(a, b)) << length;
-    EXPECT_FALSE(SameBytes(a, a + 'k')) << length;
+    EXPECT_TRUE(SameText(a, b)) << length;
+    EXPECT_FALSE(SameText(a, a + 'k')) << length;
     for (std::size_t i = 0; i < length; ++i) {
       b[i] = 'K';
-      EXPECT_FALSE(SameBytes(a, b)) << "length " << length << ", position " << i;
       EXPECT_TRUE(SameText(a, b)) << "length " << length << ", position " << i;
+      b[i] = 'j';
+      EXPECT_FALSE(SameText(a, b)) << "length " << length << ", position " << i;
       b[i] = 'k';
     }
   }

@@ -73,12 +73,12 @@ class IniIndexOf final : public IniIndex {
   // after it (a run may pass over a section it does not read), when it is
   // the first of its name; else the section table, once every section is in.
   const Section* FindSection(Text name) const {
-    if (last_section_ != nullptr && SameBytes(name, index_.View(last_section_->name))) return last_section_;
+    if (last_section_ != nullptr && name == index_.View(last_section_->name)) return last_section_;
     const Section* const begin = index_.sections.data();
     const Section* const end = begin + index_.sections.size();
     const Section* candidate = last_section_ == nullptr ? begin : last_section_ + 1;
     for (int tried = 0; tried < 2 && candidate != end; ++tried, ++candidate) {
-      if (!SameBytes(name, index_.View(candidate->name))) continue;
+      if (name != index_.View(candidate->name)) continue;
       Await(static_cast<std::size_t>(candidate - begin) + 1);
       if (candidate->first_of_name) return Enter(candidate);
       break;

@@ -5,28 +5,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "common/text/text.h"
-
-namespace name_table_detail {
-// The last `rest` (1 to 7) bytes of `name` in one word, each in a byte of
-// its own, so that folding works on them as on whole words. They are read
-// with loads that may overlap rather than copied byte by byte, which would
-// make the word's load wait for the copy's stores.
-inline std::uint64_t TailWord(Text name, std::size_t rest) {
-  const char* const end = name.data() + name.size();
-  if (name.size() >= 8) return LoadWord<std::uint64_t>(end - 8) >> (8 * (8 - rest));
-  const char* const tail = end - rest;
-  if (rest >= 4) {
-    return LoadWord<std::uint32_t>(tail) | std::uint64_t{LoadWord<std::uint32_t>(end - 4)} << (8 * (rest - 4));
-  }
-  // One to three bytes: the first, the middle and the last cover them all.
-  return std::uint64_t{static_cast<unsigned char>(tail[0])} |
-         std::uint64_t{static_cast<unsigned char>(tail[rest / 2])} << 8 |
-         std::uint64_t{static_cast<unsigned char>(tail[rest - 1])} << 16;
-}
-}  // namespace name_table_detail
 
 // Hash of a name that names equal but for the case of ASCII letters share:
 // setting bit 5 of every byte folds A-Z onto a-z (and merges a few other
@@ -37,12 +19,17 @@ inline std::uint64_t HashFolded(Text name) {
   std::uint64_t hash = name.size() * kMultiplier;
   std::size_t i = 0;
   for (; i + 8 <= name.size(); i += 8) {
-    const auto word = LoadWord<std::uint64_t>(name.data() + i);
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, sizeof word);
     hash = (hash ^ (word | kFold)) * kMultiplier;
     hash ^= hash >> 29;
   }
   if (i < name.size()) {
-    hash = (hash ^ (name_table_detail::TailWord(name, name.size() - i) | kFold)) * kMultiplier;
+    std::uint64_t tail = 0;
+    for (std::size_t k = i; k < name.size(); ++k) {
+      tail |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
+    }
+    hash = (hash ^ (tail | kFold)) * kMultiplier;
   }
   hash ^= hash >> 32;
   hash *= 0xBF58476D1CE4E5B9ull;

@@ -7,14 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/text/text.h"
-
-// memcpy kept out of line on purpose: inlined where the compiler can bound
-// the length (as it can in Store, by N), GCC turns the copy into `rep movsq`,
-// whose start-up alone costs more than a call to the library's memcpy for
-// texts this short. Records are filled once per line of input.
-void CopyChars(char* to, const char* from, std::size_t count);
 
 template <std::size_t N>
 struct CountedString {
@@ -28,7 +23,7 @@ struct CountedString {
   void Store(Text text) {
     const std::size_t length = std::min(N, text.size());
     Length = static_cast<std::uint8_t>(length);
-    if (length > 0) CopyChars(Chars, text.data(), length);
+    if (length > 0) std::memcpy(Chars, text.data(), length);
   }
 
   // The stored characters, whatever their values.

@@ -27,9 +27,7 @@ class TStringList {
     chars_.resize(end + chars);
     const std::size_t first = ends_.size();
     ends_.resize(first + count);
-    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) __builtin_prefetch(text_of(i + kAhead).data());
       const Text text = text_of(i);
       text.copy(chars_.data() + end, text.size());
       end += text.size();
