@@ -18,13 +18,6 @@ std::string EmptySections(int first, int count) {
   return text;
 }
 
-struct RoundTripCase {
-  const char* what;
-  std::string input;
-  std::size_t records;  // that the input compiles to
-  bool fails;           // the run stops at an error, leaving those records
-};
-
 std::vector<RoundTripCase> RoundTripCases() {
   const std::string nul55(55, '\0');
   return {
@@ -70,22 +63,7 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(DecompileItemsTest, TextCompilesBackToTheSameBytes) {
-  for (const RoundTripCase& c : RoundTripCases()) {
-    SCOPED_TRACE(c.what);
-    const Compiled original = Compile(ConvertItems, c.input);
-    ASSERT_EQ(original.records.size(), c.records * 66);
-    ASSERT_EQ(original.error.empty(), !c.fails) << original.error;
-
-    std::string text;
-    ASSERT_EQ(Refusal(DecompileItems, original.records, &text), "");
-    const Compiled again = Compile(ConvertItems, text);
-    EXPECT_EQ(again.error, "");
-    EXPECT_TRUE(again.records == original.records) << text;
-
-    std::string second;
-    Refusal(DecompileItems, original.records, &second);
-    EXPECT_EQ(second, text) << "the same file gives the same text";
-  }
+  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertItems, DecompileItems, 66, c);
 }
 
 TEST(DecompileItemsTest, WritesOneReadableLinePerRecord) {

@@ -11,13 +11,6 @@
 
 namespace {
 
-struct RoundTripCase {
-  const char* what;
-  std::string input;
-  std::size_t records;  // that the input compiles to
-  bool fails;           // the run stops at an error, leaving those records
-};
-
 std::vector<RoundTripCase> RoundTripCases() {
   const std::string long_name = std::string(250, 'n') + "0123456789";  // 260 characters
   const std::string cut_name = long_name.substr(0, 255);
@@ -53,22 +46,7 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(DecompileVersionsTest, TextCompilesBackToTheSameBytes) {
-  for (const RoundTripCase& c : RoundTripCases()) {
-    SCOPED_TRACE(c.what);
-    const Compiled original = Compile(ConvertVersions, c.input);
-    ASSERT_EQ(original.records.size(), c.records * 1064);
-    ASSERT_EQ(original.error.empty(), !c.fails) << original.error;
-
-    std::string text;
-    ASSERT_EQ(Refusal(DecompileVersions, original.records, &text), "");
-    const Compiled again = Compile(ConvertVersions, text);
-    EXPECT_EQ(again.error, "");
-    EXPECT_TRUE(again.records == original.records) << text;
-
-    std::string second;
-    Refusal(DecompileVersions, original.records, &second);
-    EXPECT_EQ(second, text) << "the same file gives the same text";
-  }
+  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertVersions, DecompileVersions, 1064, c);
 }
 
 TEST(DecompileVersionsTest, WritesOneLinePerKeyAndMarksRepeatedAndLengthenedNames) {

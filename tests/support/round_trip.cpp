@@ -1,5 +1,7 @@
 #include "tests/support/round_trip.h"
 
+#include <gtest/gtest.h>
+
 #include "common/report/decompile_error.h"
 #include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
@@ -25,4 +27,22 @@ std::string Refusal(Decompiler decompile, const std::string& records, std::strin
     return error.what();
   }
   return "";
+}
+
+void ExpectRoundTrip(Conversion convert, Decompiler decompile, std::size_t record_size,
+                     const RoundTripCase& round_trip) {
+  SCOPED_TRACE(round_trip.what);
+  const Compiled original = Compile(convert, round_trip.input);
+  ASSERT_EQ(original.records.size(), round_trip.records * record_size);
+  ASSERT_EQ(original.error.empty(), !round_trip.fails) << original.error;
+
+  std::string text;
+  ASSERT_EQ(Refusal(decompile, original.records, &text), "");
+  const Compiled again = Compile(convert, text);
+  EXPECT_EQ(again.error, "");
+  EXPECT_TRUE(again.records == original.records) << text;
+
+  std::string second;
+  Refusal(decompile, original.records, &second);
+  EXPECT_EQ(second, text) << "the same file gives the same text";
 }

@@ -2,6 +2,7 @@
 // leave, for the decompilers' tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/program/compile_check.h"
@@ -19,3 +20,16 @@ Compiled Compile(Conversion convert, const std::string& text);
 // (named "name.dat"), or "" with `*text` set when it gives a text.
 using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
 std::string Refusal(Decompiler decompile, const std::string& records, std::string* text = nullptr);
+
+// A table whose compiled file must come back from its decompiled text.
+struct RoundTripCase {
+  const char* what;
+  std::string input;
+  std::size_t records;  // that the input compiles to
+  bool fails;           // the run stops at an error, leaving those records
+};
+
+// Compiles the case, decompiles the file, compiles the text again, and
+// expects the same bytes, and the same text from a second decompile.
+void ExpectRoundTrip(Conversion convert, Decompiler decompile, std::size_t record_size,
+                     const RoundTripCase& round_trip);
