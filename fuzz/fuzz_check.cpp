@@ -86,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool items_error = CheckDiagnostics(CheckItems(bytes), lines);
   WriteWholeFile(items_in, data, size);
-  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertItems(items_in, items_out); })) {
+  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertItems(items_in, items_out, RealFileSystem()); })) {
     Expect(*stops == items_error, items_error ? "waretab: the check reports an error, the run completes"
                                               : "waretab: the run stops at an error the check misses");
   }
 
   const bool versions_error = CheckDiagnostics(CheckVersions(bytes), lines);
   WriteWholeFile(versions_in, data, size);
-  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertVersions(versions_in, versions_out); })) {
+  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertVersions(versions_in, versions_out, RealFileSystem()); })) {
     Expect(*stops == versions_error, versions_error ? "reltab: the check reports an error, the run completes"
                                                     : "reltab: the run stops at an error the check misses");
   }

@@ -3,7 +3,7 @@
 // the plain reading in ini_reference.cpp and with the other: every section
 // and key listed in file order, every listed key readable, look-ups that
 // ignore ASCII case (and nothing else), and every value a view of the
-// input's own bytes. TIniFile is then run over the same bytes from a file
+// input's own bytes. IniFile is then run over the same bytes from a file
 // and must answer alike.
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +43,7 @@ bool Inside(Text part, Text file) {
   return at_most(file.data(), part.data()) && at_most(part.data() + part.size(), file.data() + file.size());
 }
 
-bool SameList(const TStringList& list, const std::vector<Text>& expected) {
+bool SameList(const StringList& list, const std::vector<Text>& expected) {
   if (list.ItemCount() != expected.size()) return false;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (list.Item(i) != expected[i]) return false;
@@ -82,7 +82,7 @@ bool SameView(std::optional<Text> a, std::optional<Text> b) {
 }
 
 void CheckIndex(const IniIndex& index, const IniReference& reference, Text file) {
-  TStringList list;
+  StringList list;
   index.AppendSectionNames(list);
   Expect(SameList(list, SectionNames(reference)), "section listing differs");
 
@@ -134,8 +134,8 @@ void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniRef
 void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference& reference) {
   static const std::string path = ScratchFile("input.ini");
   WriteWholeFile(path, data, size);
-  TIniFile ini(path);
-  TStringList list;
+  IniFile ini(path, RealFileSystem());
+  StringList list;
   ini.ListSectionNames(list);
   Expect(SameList(list, SectionNames(reference)), "reader: section listing differs");
 
@@ -159,7 +159,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference&
   Expect(ini.ReadNumber("\n", "\n", 42) == 42, "reader: a missing section gives a number");
 
   // A missing file reads as a file without sections.
-  TIniFile missing("./missing.ini");
+  IniFile missing("./missing.ini", RealFileSystem());
   missing.ListSectionNames(list);
   Expect(list.ItemCount() == 0, "reader: a missing file has sections");
   Expect(missing.ReadText("", "", fallback).data() == fallback.data(), "reader: a missing file has keys");

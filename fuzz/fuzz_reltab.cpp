@@ -46,11 +46,11 @@ bool AllZero(const char* bytes, std::size_t count) {
 
 void CheckRecords(const std::string& output, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    const char* record = output.data() + i * sizeof(TVersionRecord);
-    Expect(AllZero(record + offsetof(TVersionRecord, Reserved), 4), "Reserved is not 0");
-    Expect(AllZero(record + offsetof(TVersionRecord, Gap1), 4), "the first gap is not 0");
-    Expect(AllZero(record + offsetof(TVersionRecord, Gap2), 7), "the second gap is not 0");
-    const char unicode = record[offsetof(TVersionRecord, Unicode)];
+    const char* record = output.data() + i * sizeof(VersionRecord);
+    Expect(AllZero(record + offsetof(VersionRecord, Reserved), 4), "Reserved is not 0");
+    Expect(AllZero(record + offsetof(VersionRecord, Gap1), 4), "the first gap is not 0");
+    Expect(AllZero(record + offsetof(VersionRecord, Gap2), 7), "the second gap is not 0");
+    const char unicode = record[offsetof(VersionRecord, Unicode)];
     Expect(unicode == 0 || unicode == 1, "Unicode is neither 0 nor 1");
   }
 }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool complete = false;
   bool system_failure = false;
   try {
-    ConvertVersions(input, output_path);
+    ConvertVersions(input, output_path, RealFileSystem());
     complete = true;
   } catch (const EConvertError& error) {
     Expect(expected.error.has_value(), "a conversion error where every VcrAdress is valid");
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> file = ReadWholeOutput(output_path);
   Expect(file.has_value() || system_failure, "versions.dat is missing");
   const std::string output = file.value_or(std::string());
-  Expect(output.size() % sizeof(TVersionRecord) == 0, "versions.dat holds a part of a record");
-  const std::size_t count = output.size() / sizeof(TVersionRecord);
+  Expect(output.size() % sizeof(VersionRecord) == 0, "versions.dat holds a part of a record");
+  const std::size_t count = output.size() / sizeof(VersionRecord);
   if (!system_failure) Expect(count == expected.records, "wrong number of records");
   CheckRecords(output, count);
   return 0;

@@ -42,7 +42,7 @@ bool IsPairMessage(Text message) {
 
 void CheckRecords(const std::string& output, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    const char* record = output.data() + i * sizeof(TItemRecord);
+    const char* record = output.data() + i * sizeof(ItemRecord);
     Expect(static_cast<unsigned char>(record[0]) <= kItemNameCapacity, "a name is too long");
     Expect(record[58] == 0 || record[58] == 1, "Flag is neither 0 nor 1");
     Expect(record[59] == 0, "Reserved is not 0");
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool complete = false;
   bool convert_error = false;
   try {
-    ConvertItems(input, output_path);
+    ConvertItems(input, output_path, RealFileSystem());
     complete = true;
   } catch (const EConvertError& error) {
     Expect(IsPairMessage(error.Message()), "a conversion error that names no pair");
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> file = ReadWholeOutput(output_path);
   Expect(file.has_value(), "items.dat is missing");
   const std::string& output = *file;
-  Expect(output.size() % sizeof(TItemRecord) == 0, "items.dat holds a part of a record");
-  const std::size_t count = output.size() / sizeof(TItemRecord);
+  Expect(output.size() % sizeof(ItemRecord) == 0, "items.dat holds a part of a record");
+  const std::size_t count = output.size() / sizeof(ItemRecord);
   if (complete) Expect(count == expected, "a complete run wrote the wrong number of records");
   if (convert_error) Expect(count < expected, "a failed run wrote every record");
   CheckRecords(output, count);

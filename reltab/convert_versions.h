@@ -12,4 +12,4 @@
 // Every file operation goes through `file_system`. Returns the number of
 // records, which is that of the sections.
 ConversionSummary ConvertVersions(const std::string& input, const std::string& output,
-                                  FileSystem& file_system = RealFileSystem());
+                                  FileSystem& file_system);

@@ -68,7 +68,7 @@ void AppendAddress(std::string& text, std::int64_t value) {
   text += '\n';
 }
 
-void AppendSection(std::string& text, const TVersionRecord& record, const SectionNaming& naming) {
+void AppendSection(std::string& text, const VersionRecord& record, const SectionNaming& naming) {
   text += "\n[";
   text += naming.stored;
   text += naming.suffix;
@@ -94,15 +94,15 @@ void AppendSection(std::string& text, const TVersionRecord& record, const Sectio
 }  // namespace
 
 std::string DecompileVersions(std::string_view records, std::string_view file_name) {
-  constexpr std::size_t kSize = sizeof(TVersionRecord);
+  constexpr std::size_t kSize = sizeof(VersionRecord);
   RequireWholeRecords(records, kSize, file_name);
   const std::size_t count = records.size() / kSize;
 
   std::string text(kHeader);
   text.reserve(kHeader.size() + count * 160);
   SectionNamer namer(records, file_name);
-  TVersionRecord before{};
-  TVersionRecord record;
+  VersionRecord before{};
+  VersionRecord record;
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(&record, records.data() + i * kSize, kSize);
     if (std::optional<std::string> why = WhyNoVersionRecord(record, before, i == 0)) {

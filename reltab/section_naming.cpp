@@ -12,7 +12,7 @@ namespace {
 
 // The first field, in the record's order, in which the values that a
 // section's keys give differ; nothing when they are the same.
-std::optional<std::string_view> DifferingValue(const TVersionRecord& a, const TVersionRecord& b) {
+std::optional<std::string_view> DifferingValue(const VersionRecord& a, const VersionRecord& b) {
   if (a.Build.AsText() != b.Build.AsText()) return "Build";
   if (a.Version.AsText() != b.Version.AsText()) return "Version";
   if (a.Soad != b.Soad) return "Soad";
@@ -28,22 +28,22 @@ std::optional<std::string_view> DifferingValue(const TVersionRecord& a, const TV
 SectionNamer::SectionNamer(std::string_view records, std::string_view file_name)
     : records_(records), file_name_(file_name) {}
 
-TVersionRecord SectionNamer::RecordAt(std::size_t index) const {
-  TVersionRecord record;
+VersionRecord SectionNamer::RecordAt(std::size_t index) const {
+  VersionRecord record;
   std::memcpy(&record, records_.data() + index * sizeof record, sizeof record);
   return record;
 }
 
-SectionNaming SectionNamer::Name(const TVersionRecord& record, std::size_t index) {
+SectionNaming SectionNamer::Name(const VersionRecord& record, std::size_t index) {
   // The stored name as a view of the file, which outlives the maps.
-  const Text stored = records_.substr(index * sizeof record + offsetof(TVersionRecord, SectionName) + 1,
+  const Text stored = records_.substr(index * sizeof record + offsetof(VersionRecord, SectionName) + 1,
                                       record.SectionName.Length);
   const bool whole = stored.size() < kVersionTextCapacity;
   const bool as_stored = whole || !IsBlank(stored.back());
 
   if (as_stored) {
     const std::size_t first = first_of_name_.FirstOf(index, stored, [this](std::size_t i) {
-      const char* const name = records_.data() + i * sizeof(TVersionRecord) + offsetof(TVersionRecord, SectionName);
+      const char* const name = records_.data() + i * sizeof(VersionRecord) + offsetof(VersionRecord, SectionName);
       return Text(name + 1, static_cast<unsigned char>(name[0]));
     });
     if (first == index) return {stored, {}, std::nullopt};

@@ -41,7 +41,7 @@ class SectionNamer {
   // The name of record `index`'s section, after those named so far. Raises
   // DecompileError when its stored name must be a repeat of an earlier one
   // whose values differ.
-  SectionNaming Name(const TVersionRecord& record, std::size_t index);
+  SectionNaming Name(const VersionRecord& record, std::size_t index);
 
  private:
   // A case-blind hash for the map of suffixes, which few names need.
@@ -52,7 +52,7 @@ class SectionNamer {
     bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
   };
 
-  TVersionRecord RecordAt(std::size_t index) const;
+  VersionRecord RecordAt(std::size_t index) const;
 
   std::string_view records_;
   std::string_view file_name_;

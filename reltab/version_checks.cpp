@@ -72,7 +72,7 @@ std::optional<std::string> WhyNotSectionName(const Text255& name) {
 
 }  // namespace
 
-std::optional<std::string> WhyNoVersionRecord(const TVersionRecord& record, const TVersionRecord& before,
+std::optional<std::string> WhyNoVersionRecord(const VersionRecord& record, const VersionRecord& before,
                                               bool first) {
   std::optional<std::string> why = WhyNotText("Build", record.Build, before.Build, first);
   if (!why) why = WhyNotText("Version", record.Version, before.Version, first);

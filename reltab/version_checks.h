@@ -20,5 +20,5 @@
 
 // Why no run writes `record` after the record buffer held `before`, naming
 // the first field at fault in the record's order; nothing when some run may.
-std::optional<std::string> WhyNoVersionRecord(const TVersionRecord& record,
-                                              const TVersionRecord& before, bool first);
+std::optional<std::string> WhyNoVersionRecord(const VersionRecord& record,
+                                              const VersionRecord& before, bool first);

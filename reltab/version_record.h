@@ -11,7 +11,7 @@
 
 inline constexpr std::size_t kVersionTextCapacity = 255;
 
-struct TVersionRecord {
+struct VersionRecord {
   CountedString<kVersionTextCapacity> Build;
   CountedString<kVersionTextCapacity> Version;
   CountedString<kVersionTextCapacity> SectionName;
@@ -27,16 +27,16 @@ struct TVersionRecord {
 
 // The record is written as it lies in memory.
 static_assert(std::endian::native == std::endian::little);
-static_assert(sizeof(TVersionRecord) == 1064);
-static_assert(std::has_unique_object_representations_v<TVersionRecord>, "no padding");
-static_assert(offsetof(TVersionRecord, Build) == 0);
-static_assert(offsetof(TVersionRecord, Version) == 256);
-static_assert(offsetof(TVersionRecord, SectionName) == 512);
-static_assert(offsetof(TVersionRecord, Soad) == 768);
-static_assert(offsetof(TVersionRecord, Moad) == 776);
-static_assert(offsetof(TVersionRecord, Reserved) == 784);
-static_assert(offsetof(TVersionRecord, VcrString) == 788);
-static_assert(offsetof(TVersionRecord, Gap1) == 1044);
-static_assert(offsetof(TVersionRecord, VcrAdress) == 1048);
-static_assert(offsetof(TVersionRecord, Unicode) == 1056);
-static_assert(offsetof(TVersionRecord, Gap2) == 1057);
+static_assert(sizeof(VersionRecord) == 1064);
+static_assert(std::has_unique_object_representations_v<VersionRecord>, "no padding");
+static_assert(offsetof(VersionRecord, Build) == 0);
+static_assert(offsetof(VersionRecord, Version) == 256);
+static_assert(offsetof(VersionRecord, SectionName) == 512);
+static_assert(offsetof(VersionRecord, Soad) == 768);
+static_assert(offsetof(VersionRecord, Moad) == 776);
+static_assert(offsetof(VersionRecord, Reserved) == 784);
+static_assert(offsetof(VersionRecord, VcrString) == 788);
+static_assert(offsetof(VersionRecord, Gap1) == 1044);
+static_assert(offsetof(VersionRecord, VcrAdress) == 1048);
+static_assert(offsetof(VersionRecord, Unicode) == 1056);
+static_assert(offsetof(VersionRecord, Gap2) == 1057);

@@ -24,7 +24,7 @@ bool ConversionFails(const std::string& file) {
   TempDir dir;
   WriteFile(dir / "items.txt", file);
   try {
-    ConvertItems(dir / "items.txt", dir / "items.dat");
+    ConvertItems(dir / "items.txt", dir / "items.dat", RealFileSystem());
   } catch (const EConvertError&) {
     return true;
   }

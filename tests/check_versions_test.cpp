@@ -28,7 +28,7 @@ bool ConversionFails(const std::string& file) {
   TempDir dir;
   WriteFile(dir / "versions.ini", file);
   try {
-    ConvertVersions(dir / "versions.ini", dir / "versions.dat");
+    ConvertVersions(dir / "versions.ini", dir / "versions.dat", RealFileSystem());
   } catch (const EConvertError&) {
     return true;
   }

@@ -14,7 +14,7 @@
 namespace {
 
 struct Outcome {
-  std::vector<TItemRecord> records;
+  std::vector<ItemRecord> records;
   std::string error;  // the message of the exception that ended the run, if any
   std::size_t bytes = 0;
 };
@@ -26,15 +26,15 @@ Outcome Convert(const std::optional<std::string>& input, const std::string& old_
   if (!old_output.empty()) WriteFile(dir / "items.dat", old_output);
   Outcome outcome;
   try {
-    ConvertItems(dir / "items.txt", dir / "items.dat");
+    ConvertItems(dir / "items.txt", dir / "items.dat", RealFileSystem());
   } catch (const Exception& e) {
     outcome.error = e.Message();
   }
   const std::string bytes = ReadFile(dir / "items.dat");
   outcome.bytes = bytes.size();
-  outcome.records.resize(bytes.size() / sizeof(TItemRecord));
+  outcome.records.resize(bytes.size() / sizeof(ItemRecord));
   if (!outcome.records.empty()) {
-    std::memcpy(outcome.records.data(), bytes.data(), outcome.records.size() * sizeof(TItemRecord));
+    std::memcpy(outcome.records.data(), bytes.data(), outcome.records.size() * sizeof(ItemRecord));
   }
   return outcome;
 }
@@ -49,7 +49,7 @@ std::string EntryInSection(std::size_t number, const std::string& key, const std
 
 std::string ZeroName() { return std::string(1, '\x37') + std::string(55, '\0'); }
 
-std::string NameBytes(const TItemRecord& record) {
+std::string NameBytes(const ItemRecord& record) {
   return std::string(reinterpret_cast<const char*>(&record.Name), sizeof record.Name);
 }
 
@@ -89,7 +89,7 @@ TEST(ConvertItemsTest, ConvertsSingleEntriesByTheFormOfTheirSection) {
     const Outcome outcome = Convert(EntryInSection(c.section, c.key, c.value));
     ASSERT_EQ(outcome.error, "");
     ASSERT_EQ(outcome.bytes, 66u);
-    const TItemRecord& record = outcome.records[0];
+    const ItemRecord& record = outcome.records[0];
     EXPECT_EQ(NameBytes(record), c.name);
     EXPECT_EQ(record.KeyByte1, c.key_byte1);
     EXPECT_EQ(record.KeyByte2, c.key_byte2);
@@ -157,9 +157,9 @@ TEST(ConvertItemsTest, CarriesFlagAndLastDataByteIntoLaterForms) {
   input += "[S18]\n0003=x\n0004=y\n";
   const Outcome outcome = Convert(input);
   ASSERT_EQ(outcome.records.size(), 4u);
-  const TItemRecord& flag_form = outcome.records[1];
+  const ItemRecord& flag_form = outcome.records[1];
   EXPECT_EQ(std::to_array(flag_form.Data), (std::array<std::uint8_t, 5>{0, 0, 0, 0, 5}));
-  for (const TItemRecord& bare : {outcome.records[2], outcome.records[3]}) {
+  for (const ItemRecord& bare : {outcome.records[2], outcome.records[3]}) {
     EXPECT_EQ(NameBytes(bare), ZeroName());
     EXPECT_EQ(bare.Flag, 1);
     EXPECT_EQ(std::to_array(bare.Data), (std::array<std::uint8_t, 5>{0, 0, 0, 0, 5}));
@@ -227,7 +227,7 @@ TEST(ConvertItemsTest, LargeInputsReadAsSmallOnesDo) {
   ASSERT_EQ(complete.error, "");
   ASSERT_EQ(complete.records.size(), std::size_t{kSections} * kKeys);
   for (std::size_t i = 0; i < complete.records.size(); i += 9973) {
-    const TItemRecord& record = complete.records[i];
+    const ItemRecord& record = complete.records[i];
     const auto s = static_cast<int>(i / kKeys);
     const auto k = static_cast<int>(i % kKeys);
     EXPECT_EQ(record.SectionNo, s % 256) << i;

@@ -17,14 +17,14 @@ struct Outcome {
   std::string bytes;
   std::string error;  // the message of the exception that ended the run, if any
 
-  std::size_t RecordCount() const { return bytes.size() / sizeof(TVersionRecord); }
-  TVersionRecord Record(std::size_t i) const {
-    TVersionRecord record;
+  std::size_t RecordCount() const { return bytes.size() / sizeof(VersionRecord); }
+  VersionRecord Record(std::size_t i) const {
+    VersionRecord record;
     std::memcpy(&record, bytes.data() + i * sizeof record, sizeof record);
     return record;
   }
   std::string Bytes(std::size_t record, std::size_t offset, std::size_t length) const {
-    return bytes.substr(record * sizeof(TVersionRecord) + offset, length);
+    return bytes.substr(record * sizeof(VersionRecord) + offset, length);
   }
 };
 
@@ -34,7 +34,7 @@ Outcome Convert(const std::optional<std::string>& input, const std::string& old_
   if (!old_output.empty()) WriteFile(dir / "versions.dat", old_output);
   Outcome outcome;
   try {
-    ConvertVersions(dir / "versions.ini", dir / "versions.dat");
+    ConvertVersions(dir / "versions.ini", dir / "versions.dat", RealFileSystem());
   } catch (const Exception& e) {
     outcome.error = e.Message();
   }
@@ -67,7 +67,7 @@ TEST(ConvertVersionsTest, FillsEveryFieldOfTheRecord) {
 TEST(ConvertVersionsTest, KeysAbsentReadAsTheirDefaults) {
   const Outcome outcome = Convert("[v]\nVcrAdress=7\n");
   ASSERT_EQ(outcome.RecordCount(), 1u);
-  const TVersionRecord record = outcome.Record(0);
+  const VersionRecord record = outcome.Record(0);
   EXPECT_EQ(outcome.Bytes(0, 0, 512), std::string(512, '\0'));
   EXPECT_EQ(record.Soad, 0);
   EXPECT_EQ(record.Moad, 0);
@@ -202,7 +202,7 @@ TEST(ConvertVersionsTest, LargeInputsReadAsSmallOnesDo) {
   ASSERT_EQ(complete.error, "");
   ASSERT_EQ(complete.RecordCount(), kSections + 2u);
   for (int i = 0; i < kSections; i += 997) {
-    const TVersionRecord record = complete.Record(static_cast<std::size_t>(i));
+    const VersionRecord record = complete.Record(static_cast<std::size_t>(i));
     EXPECT_EQ(record.Build.AsText(), std::to_string(i));
     EXPECT_EQ(record.VcrAdress, i);
     EXPECT_EQ(record.Soad, -i);

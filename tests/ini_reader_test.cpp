@@ -23,8 +23,8 @@ namespace {
 // The index as the programs see it: each listed section, then its keys as
 // listed with the value each one reads back, one "key=value" per line.
 std::string Dump(const IniIndex& index) {
-  TStringList sections;
-  TStringList keys;
+  StringList sections;
+  StringList keys;
   index.AppendSectionNames(sections);
   std::string dump;
   for (std::size_t s = 0; s < sections.ItemCount(); ++s) {
@@ -106,19 +106,19 @@ TEST_P(ReaderRules, LooksUpIgnoringAsciiCaseOnly) {
 TEST_P(ReaderRules, ListsTheSectionsAlikeEveryTime) {
   const auto index = Index("[A]\n[ b ]\nk=v\n[A]\n[]\n");
   const std::vector<std::string> names = {"A", "b", "A", ""};
-  const auto items = [](const TStringList& list) {
+  const auto items = [](const StringList& list) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < list.ItemCount(); ++i) texts.emplace_back(list.Item(i));
     return texts;
   };
-  TStringList first;
+  StringList first;
   index->AppendSectionNames(first);
   EXPECT_EQ(items(first), names);
-  TStringList appended;
+  StringList appended;
   appended.Append("stale");
   index->AppendSectionNames(appended);
   EXPECT_EQ(items(appended), std::vector<std::string>({"stale", "A", "b", "A", ""}));
-  TStringList again;
+  StringList again;
   index->AppendSectionNames(again);
   EXPECT_EQ(items(again), names);
 }
@@ -129,7 +129,7 @@ TEST_P(ReaderRules, HasNoSizeLimits) {
   for (int i = 0; i < 5000; ++i) file += "[Section number " + std::to_string(i) + "]\n";
   const auto index = Index(file);
   EXPECT_EQ(index->FindValue("s", "K"), Text(long_value));
-  TStringList sections;
+  StringList sections;
   index->AppendSectionNames(sections);
   ASSERT_EQ(sections.ItemCount(), 5001u);
   EXPECT_EQ(sections.Item(5000), "Section number 4999");
@@ -170,7 +170,7 @@ TEST_P(ReaderRules, FindsEveryKeyWhateverTheSectionsSize) {
     }
     EXPECT_EQ(index->FindValue("S", "key0"), Text("0")) << count;
     EXPECT_EQ(index->FindValue("S", "key" + std::to_string(count)), std::nullopt) << count;
-    TStringList keys;
+    StringList keys;
     index->AppendKeyNames("S", keys);
     ASSERT_EQ(keys.ItemCount(), static_cast<std::size_t>(count) + 1);
     EXPECT_EQ(index->FindValue("S", keys.Item(static_cast<std::size_t>(count) - 1)), Text("0")) << count;
@@ -200,7 +200,7 @@ TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
       EXPECT_TRUE(!parsed || *parsed == kNumberUnknown || value->text.size() > 11) << "'" << texts[i] << "'";
     }
   }
-  TStringList keys;
+  StringList keys;
   index->AppendKeyNames("S", keys);
   const std::optional<IniValue> repeated = index->Find("S", keys.Item(keys.ItemCount() - 1));
   ASSERT_TRUE(repeated);
@@ -241,8 +241,8 @@ TEST(HashFoldedTest, FoldsCaseAndSeesEveryByte) {
 
 TEST(IniFileTest, MissingFileReadsAsNoSections) {
   TempDir dir;
-  TIniFile ini(dir / "missing.ini");
-  TStringList list;
+  IniFile ini(dir / "missing.ini", RealFileSystem());
+  StringList list;
   list.Append("stale");
   ini.ListSectionNames(list);
   EXPECT_EQ(list.ItemCount(), 0u);
@@ -252,12 +252,12 @@ TEST(IniFileTest, MissingFileReadsAsNoSections) {
 TEST(IniFileTest, ReadsTheFileOnceAtTheFirstOperation) {
   TempDir dir;
   ScriptedFileSystem file_system;  // reads rather than maps: a copy keeps the first version
-  TIniFile ini(dir / "a.ini", file_system);
+  IniFile ini(dir / "a.ini", file_system);
   EXPECT_EQ(file_system.opens, 0);  // creating the reader touches nothing
   WriteFile(dir / "a.ini", "[S]\nk=first\n");
   EXPECT_EQ(ini.ReadText("S", "k", ""), "first");
   WriteFile(dir / "a.ini", "[S]\nk=second\n[T]\n");
-  TStringList list;
+  StringList list;
   ini.ListSectionNames(list);
   EXPECT_EQ(list.ItemCount(), 1u);
   EXPECT_EQ(ini.ReadText("S", "k", ""), "first");
@@ -267,27 +267,27 @@ TEST(IniFileTest, ReadsTheFileOnceAtTheFirstOperation) {
 TEST(IniFileTest, ReadFailuresRaiseTheTranslatedCode) {
   TempDir dir;
   WriteFile(dir / "a.ini", "[S]\n");
-  TStringList list;
+  StringList list;
   {
-    TIniFile ini(dir.path());  // a directory reads as access denied
+    IniFile ini(dir.path(), RealFileSystem());  // a directory reads as access denied
     EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 5);
   }
   {
     ScriptedFileSystem file_system;
     file_system.read_error = EIO;
-    TIniFile ini(dir / "a.ini", file_system);
+    IniFile ini(dir / "a.ini", file_system);
     EXPECT_EQ(InOutErrorCode([&] { ini.ListSectionNames(list); }), 1117);
   }
   {
     ScriptedFileSystem file_system;
     file_system.open_error = EMFILE;
-    TIniFile ini(dir / "a.ini", file_system);
+    IniFile ini(dir / "a.ini", file_system);
     EXPECT_EQ(InOutErrorCode([&] { ini.ReadText("S", "k", ""); }), 4);
   }
   {
     ScriptedFileSystem file_system;
     file_system.interrupted_reads = 3;  // interrupted reads are repeated
-    TIniFile ini(dir / "a.ini", file_system);
+    IniFile ini(dir / "a.ini", file_system);
     ini.ListSectionNames(list);
     EXPECT_EQ(list.ItemCount(), 1u);
   }
@@ -300,7 +300,7 @@ TEST(IniFileTest, ReadsNonRegularFilesWhole) {
   std::string file = "[S]\nk=";
   file += std::string(200000, 'x');  // more than one growth step of the buffer
   std::thread writer([&] { WriteFile(path, file); });
-  TIniFile ini(path);
+  IniFile ini(path, RealFileSystem());
   const Text value = ini.ReadText("S", "k", "");
   writer.join();
   EXPECT_EQ(value.size(), 200000u);
@@ -309,7 +309,7 @@ TEST(IniFileTest, ReadsNonRegularFilesWhole) {
 TEST(IniFileTest, ReadIntegerRaisesForAnythingButAnInteger) {
   TempDir dir;
   WriteFile(dir / "a.ini", "[S]\nn=$10\nlong=000000000000000000042\nbad=12ab\nmin=-2147483648\n");
-  TIniFile ini(dir / "a.ini");
+  IniFile ini(dir / "a.ini", RealFileSystem());
   EXPECT_EQ(ini.ReadInteger("S", "n", ""), 16);
   EXPECT_EQ(ini.ReadInteger("S", "long", ""), 42);
   EXPECT_EQ(ini.ReadInteger("S", "min", ""), -2147483647 - 1);
@@ -330,7 +330,7 @@ TEST(IniFileTest, NumbersAndFlagsFallBackOnAnythingButAnInteger) {
   TempDir dir;
   WriteFile(dir / "a.ini",
             "[S]\nn=$10\nbad=12ab\nempty=\nzero=0x0\nno=no\nminus=-1\nbig=4294967295\n");
-  TIniFile ini(dir / "a.ini");
+  IniFile ini(dir / "a.ini", RealFileSystem());
   EXPECT_EQ(ini.ReadNumber("S", "n", 7), 16);
   EXPECT_EQ(ini.ReadNumber("S", "bad", 7), 7);
   EXPECT_EQ(ini.ReadNumber("S", "empty", 7), 7);

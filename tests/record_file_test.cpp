@@ -26,7 +26,7 @@ class RecordFileTest : public testing::Test {
 
 TEST_F(RecordFileTest, CreateTruncatesAndEachWriteAppendsOneWholeRecord) {
   WriteFile(path_, "an older, longer file");
-  TRecordFile<Record> file(path_, file_system_);
+  RecordFile<Record> file(path_, file_system_);
   file.Create();
   EXPECT_EQ(ReadFile(path_), "");
   file.Write(first_);
@@ -40,13 +40,13 @@ TEST_F(RecordFileTest, CreateTruncatesAndEachWriteAppendsOneWholeRecord) {
 TEST_F(RecordFileTest, FailedCreateLeavesAnExistingFileAsItWas) {
   WriteFile(path_, "keep");
   file_system_.open_error = EACCES;
-  TRecordFile<Record> file(path_, file_system_);
+  RecordFile<Record> file(path_, file_system_);
   EXPECT_EQ(InOutErrorCode([&] { file.Create(); }), 5);
   EXPECT_EQ(ReadFile(path_), "keep");
 }
 
 TEST_F(RecordFileTest, InterruptedWritesAreRepeated) {
-  TRecordFile<Record> file(path_, file_system_);
+  RecordFile<Record> file(path_, file_system_);
   file.Create();
   file_system_.interrupted_writes = 2;
   file.Write(first_);
@@ -55,7 +55,7 @@ TEST_F(RecordFileTest, InterruptedWritesAreRepeated) {
 }
 
 TEST_F(RecordFileTest, APartialWriteIsCode101AndNotRetried) {
-  TRecordFile<Record> file(path_, file_system_);
+  RecordFile<Record> file(path_, file_system_);
   file.Create();
   file.Write(first_);
   file_system_.short_write = true;
@@ -68,12 +68,12 @@ TEST_F(RecordFileTest, FailedWritesAndClosesCarryTheSystemCode) {
   const std::pair<int, int> cases[] = {{ENOSPC, 112}, {EDQUOT, 112}, {EFBIG, 223}, {EIO, 1117}};
   for (const auto& [error_number, code] : cases) {
     ScriptedFileSystem file_system;
-    TRecordFile<Record> file(path_, file_system);
+    RecordFile<Record> file(path_, file_system);
     file.Create();
     file_system.write_error = error_number;
     EXPECT_EQ(InOutErrorCode([&] { file.Write(first_); }), code) << error_number;
   }
-  TRecordFile<Record> file(path_, file_system_);
+  RecordFile<Record> file(path_, file_system_);
   file.Create();
   file.Write(first_);
   file_system_.close_error = EIO;

@@ -4,14 +4,14 @@
 
 namespace {
 
-std::vector<std::string> Items(const TStringList& list) {
+std::vector<std::string> Items(const StringList& list) {
   std::vector<std::string> items;
   for (std::size_t i = 0; i < list.ItemCount(); ++i) items.emplace_back(list.Item(i));
   return items;
 }
 
 TEST(StringListTest, KeepsOrderAndDuplicates) {
-  TStringList list;
+  StringList list;
   for (const char* name : {"B", "a", "", "B"}) list.Append(name);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"B", "a", "", "B"}));
   list.Clear();
@@ -19,7 +19,7 @@ TEST(StringListTest, KeepsOrderAndDuplicates) {
 }
 
 TEST(StringListTest, AppendEachAddsBehindWhatIsThere) {
-  TStringList list;
+  StringList list;
   list.Append("first");
   // More items than are fetched ahead, empty ones among them.
   std::vector<std::string> texts;
@@ -34,16 +34,16 @@ TEST(StringListTest, AppendEachAddsBehindWhatIsThere) {
 }
 
 TEST(StringListTest, LocateFindsTheFirstMatchIgnoringAsciiCase) {
-  TStringList list;
+  StringList list;
   for (const char* name : {"A", "default", "DEFAULT", "Default "}) list.Append(name);
   EXPECT_EQ(list.Locate("Default"), 1);
   EXPECT_EQ(list.Locate("default "), 3);
   EXPECT_EQ(list.Locate("Defaul"), -1);
-  EXPECT_EQ(TStringList().Locate(""), -1);
+  EXPECT_EQ(StringList().Locate(""), -1);
 }
 
 TEST(StringListTest, RemoveAtMovesLaterItemsDown) {
-  TStringList list;
+  StringList list;
   for (const char* name : {"one", "two", "three", "four"}) list.Append(name);
   list.RemoveAt(1);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"one", "three", "four"}));

@@ -33,16 +33,16 @@ std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
 ConversionSummary ConvertItems(const std::string& input, const std::string& output,
                                FileSystem& file_system) {
   const std::string zero_name(kItemNameCapacity, '\0');
-  TStringList sections;
-  TStringList keys;
-  TItemRecord record{};
+  StringList sections;
+  StringList keys;
+  ItemRecord record{};
   std::size_t records = 0;
 
   // The output is created before the input is touched.
-  TRecordFile<TItemRecord> items(output, file_system);
+  RecordFile<ItemRecord> items(output, file_system);
   items.Create();
 
-  TIniFile ini(input, file_system);
+  IniFile ini(input, file_system);
   ini.ListSectionNames(sections);
   if (const std::ptrdiff_t index = sections.Locate("Default"); index >= 0) {
     sections.RemoveAt(static_cast<std::size_t>(index));

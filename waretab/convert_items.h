@@ -12,4 +12,4 @@
 // Every file operation goes through `file_system`. Returns the number of
 // records and of numbered sections ("Default" not counted).
 ConversionSummary ConvertItems(const std::string& input, const std::string& output,
-                               FileSystem& file_system = RealFileSystem());
+                               FileSystem& file_system);

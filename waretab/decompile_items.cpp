@@ -69,7 +69,7 @@ void AppendHex(std::string& out, std::uint8_t byte) {
 class SectionKeys {
  public:
   // The count of this key in the section so far, this one included.
-  std::uint32_t Count(const TItemRecord& record) {
+  std::uint32_t Count(const ItemRecord& record) {
     const std::size_t key = std::size_t{record.KeyByte1} << 8 | record.KeyByte2;
     if (counts_[key] == 0) seen_.push_back(key);
     return ++counts_[key];
@@ -96,7 +96,7 @@ void AppendSectionHeader(std::string& text, std::size_t number) {
 // come, which start with `record`. Where the last one's form keeps fields
 // from earlier records, a comment says what they hold, unless the comment
 // would repeat `kept_comment`, the last such comment.
-void AppendSections(std::string& text, std::size_t first, std::size_t last, const TItemRecord& record,
+void AppendSections(std::string& text, std::size_t first, std::size_t last, const ItemRecord& record,
                     std::string& kept_comment) {
   text += '\n';
   if (first + 1 == last) {
@@ -119,7 +119,7 @@ void AppendSections(std::string& text, std::size_t first, std::size_t last, cons
   kept_comment = std::move(comment);
 }
 
-void AppendRecordLine(std::string& text, std::string& value, const TItemRecord& record,
+void AppendRecordLine(std::string& text, std::string& value, const ItemRecord& record,
                       ValueForm form, std::uint32_t key_count) {
   AppendHex(text, record.KeyByte1);
   AppendHex(text, record.KeyByte2);
@@ -155,7 +155,7 @@ void AppendRecordLine(std::string& text, std::string& value, const TItemRecord& 
 }  // namespace
 
 std::string DecompileItems(std::string_view records, std::string_view file_name) {
-  constexpr std::size_t kSize = sizeof(TItemRecord);
+  constexpr std::size_t kSize = sizeof(ItemRecord);
   RequireWholeRecords(records, kSize, file_name);
   const std::size_t count = records.size() / kSize;
 
@@ -166,7 +166,7 @@ std::string DecompileItems(std::string_view records, std::string_view file_name)
   std::size_t next_section = 0;  // the first number without a header yet
   std::string value;
   std::string kept_comment;
-  TItemRecord record;
+  ItemRecord record;
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(&record, records.data() + i * kSize, kSize);
     const std::size_t section = placer.Place(record, i);

@@ -15,7 +15,7 @@ std::string Hex(std::uint8_t byte) {
 
 std::string DataName(std::size_t i) { return "Data[" + std::to_string(i) + "]"; }
 
-bool IsZeroName(const TItemRecord& record) {
+bool IsZeroName(const ItemRecord& record) {
   if (record.Name.Length != kItemNameCapacity) return false;
   for (const char c : record.Name.Chars) {
     if (c != 0) return false;
@@ -24,7 +24,7 @@ bool IsZeroName(const TItemRecord& record) {
 }
 
 // Why no input at all writes `record`, or nothing when some input may.
-std::optional<std::string> WhyNoRecord(const TItemRecord& record) {
+std::optional<std::string> WhyNoRecord(const ItemRecord& record) {
   if (record.Reserved != 0) {
     return "Reserved is " + std::to_string(record.Reserved) + ", a compiled file always has 0";
   }
@@ -52,7 +52,7 @@ std::optional<std::string> WhyNoRecord(const TItemRecord& record) {
 // Why `record`, which some input may write, is no record of section
 // `number`, given the record buffer `before` it (all 0 for the `first`
 // record); nothing when it is. Flag is shown in decimal, Data in hex.
-std::optional<std::string> WhyNotInSection(const TItemRecord& record, const TItemRecord& before,
+std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemRecord& before,
                                            std::size_t number, bool first) {
   const ValueForm form = FormOfSection(number);
   // Messages are made only for a record that does not fit.
@@ -106,7 +106,7 @@ std::string_view FormName(ValueForm form) {
   return "";
 }
 
-std::size_t ItemPlacer::Place(const TItemRecord& record, std::size_t index) {
+std::size_t ItemPlacer::Place(const ItemRecord& record, std::size_t index) {
   if (std::optional<std::string> why = WhyNoRecord(record)) {
     RefuseRecord(file_name_, index, sizeof record, *why);
   }

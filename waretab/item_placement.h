@@ -34,14 +34,14 @@ class ItemPlacer {
   // The section number of record `index`, which follows those placed so
   // far. Raises DecompileError, naming the record and the field, when the
   // record fits no section number.
-  std::size_t Place(const TItemRecord& record, std::size_t index);
+  std::size_t Place(const ItemRecord& record, std::size_t index);
 
   // The record buffer as the last record placed left it (all 0 at first).
-  const TItemRecord& Before() const { return before_; }
+  const ItemRecord& Before() const { return before_; }
 
  private:
   std::string_view file_name_;
-  TItemRecord before_{};
+  ItemRecord before_{};
   std::size_t section_ = 0;  // that of the last record placed
 };
 

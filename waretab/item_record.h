@@ -9,7 +9,7 @@
 
 inline constexpr std::size_t kItemNameCapacity = 55;
 
-struct TItemRecord {
+struct ItemRecord {
   CountedString<kItemNameCapacity> Name;
   std::uint8_t KeyByte1;   // key name characters 1 and 2, read as hex
   std::uint8_t KeyByte2;   // key name characters 3 and 4, read as hex
@@ -19,12 +19,12 @@ struct TItemRecord {
   std::uint8_t Data[5];
 };
 
-static_assert(sizeof(TItemRecord) == 66);
-static_assert(std::has_unique_object_representations_v<TItemRecord>, "no padding");
-static_assert(offsetof(TItemRecord, Name) == 0);
-static_assert(offsetof(TItemRecord, KeyByte1) == 56);
-static_assert(offsetof(TItemRecord, KeyByte2) == 57);
-static_assert(offsetof(TItemRecord, Flag) == 58);
-static_assert(offsetof(TItemRecord, Reserved) == 59);
-static_assert(offsetof(TItemRecord, SectionNo) == 60);
-static_assert(offsetof(TItemRecord, Data) == 61);
+static_assert(sizeof(ItemRecord) == 66);
+static_assert(std::has_unique_object_representations_v<ItemRecord>, "no padding");
+static_assert(offsetof(ItemRecord, Name) == 0);
+static_assert(offsetof(ItemRecord, KeyByte1) == 56);
+static_assert(offsetof(ItemRecord, KeyByte2) == 57);
+static_assert(offsetof(ItemRecord, Flag) == 58);
+static_assert(offsetof(ItemRecord, Reserved) == 59);
+static_assert(offsetof(ItemRecord, SectionNo) == 60);
+static_assert(offsetof(ItemRecord, Data) == 61);

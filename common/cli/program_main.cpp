@@ -26,7 +26,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts) {
     }
   }
   const ChosenFiles files = ChooseFiles(line, program);
-  StandardStreams streams;
+  StandardStreams streams(RealFileSystem());
   if (line.mode == Mode::Check) return RunCheck(files, line.strict, parts.check, streams);
   if (const auto problem = FilesProblem(files)) return ReportUsageError(program, *problem);
   if (line.mode == Mode::Decompile) return RunDecompile(program, files, parts.decompile, streams);

@@ -35,11 +35,11 @@ class RecordFileCore {
 };
 
 template <typename Record>
-class TRecordFile {
+class RecordFile {
   static_assert(std::is_trivially_copyable_v<Record>, "records are written byte for byte");
 
  public:
-  explicit TRecordFile(std::string name, FileSystem& file_system = RealFileSystem())
+  explicit RecordFile(std::string name, FileSystem& file_system)
       : core_(std::move(name), sizeof(Record), file_system) {}
 
   void Create() { core_.Create(); }

@@ -18,7 +18,7 @@ inline constexpr std::string_view kStandardStreamPath = "-";
 // from its start.
 class StandardStreams final : public FileSystem {
  public:
-  explicit StandardStreams(FileSystem& inner = RealFileSystem()) : inner_(inner) {}
+  explicit StandardStreams(FileSystem& inner) : inner_(inner) {}
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t size) override {

@@ -30,7 +30,7 @@ struct IndexedFile {
 
   // The first pass: every section with its name, in file order, and a
   // listing of the names into `listing` while each is in the cache.
-  void FindSections(TStringList& listing) {
+  void FindSections(StringList& listing) {
     // Most sections take more than 64 bytes, and their names less than a
     // quarter of them; unused room costs address space, not memory.
     sections.reserve(file.size() / 64 + 16);

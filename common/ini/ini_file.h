@@ -17,14 +17,14 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 
-class TIniFile {
+class IniFile {
  public:
-  explicit TIniFile(std::string file_name, FileSystem& file_system = RealFileSystem());
+  explicit IniFile(std::string file_name, FileSystem& file_system);
 
   // Empties `list`, then appends every section name in file order.
-  void ListSectionNames(TStringList& list);
+  void ListSectionNames(StringList& list);
   // Empties `list`, then appends the key names of `section` in file order.
-  void ListKeyNames(Text section, TStringList& list);
+  void ListKeyNames(Text section, StringList& list);
   // The reads are inline: a run makes one for every key it converts.
 
   // The value of `key` in `section`, or `fallback` when there is none. The

@@ -39,7 +39,7 @@ class IniIndexOf final : public IniIndex {
 
   // The first listing into an empty list takes over the one made while the
   // sections were found; any other copies the names.
-  void AppendSectionNames(TStringList& list) const override {
+  void AppendSectionNames(StringList& list) const override {
     if (first_listing_ && list.ItemCount() == 0) {
       list = std::move(*first_listing_);
       first_listing_.reset();
@@ -48,7 +48,7 @@ class IniIndexOf final : public IniIndex {
     list.AppendEach(index_.sections.size(), [this](std::size_t i) { return index_.View(index_.sections[i].name); });
   }
 
-  void AppendKeyNames(Text name, TStringList& list) const override {
+  void AppendKeyNames(Text name, StringList& list) const override {
     const Section* section = FindSection(name);
     if (section == nullptr) return;
     const Entry* const entries = section->entries;
@@ -103,7 +103,7 @@ class IniIndexOf final : public IniIndex {
   }
 
   IndexedFile<Offset> index_;
-  mutable std::optional<TStringList> first_listing_{std::in_place};  // until taken over
+  mutable std::optional<StringList> first_listing_{std::in_place};  // until taken over
   // The look-up hints, and how many sections the looking-up thread has
   // seen ready.
   mutable const Section* last_section_ = nullptr;

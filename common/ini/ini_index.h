@@ -33,8 +33,8 @@ class IniIndex {
 
   // AppendSectionNames never waits. The others may wait for the background
   // indexing, and raise EOutOfMemory when it ran out of memory.
-  virtual void AppendSectionNames(TStringList& list) const = 0;
-  virtual void AppendKeyNames(Text section, TStringList& list) const = 0;
+  virtual void AppendSectionNames(StringList& list) const = 0;
+  virtual void AppendKeyNames(Text section, StringList& list) const = 0;
   // The value of `key` in `section`, if any.
   virtual std::optional<IniValue> Find(Text section, Text key) const = 0;
 

@@ -9,7 +9,7 @@
 
 #include "common/text/text.h"
 
-class TStringList {
+class StringList {
  public:
   void Append(Text text) {
     chars_.append(text);
