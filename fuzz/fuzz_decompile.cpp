@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 #include "common/report/exceptions.h"
 #include "fuzz/fuzz_support.h"
 #include "reltab/convert_versions.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/files/conversion_summary.h"
+#include "common/files/conversion.h"
 #include "common/files/file_system.h"
 
 // Compiles the version list at `input` into the version record file at

@@ -30,8 +30,7 @@
 #include <cstring>
 
 #include "common/ini/ini_writing.h"
-#include "common/program/compile_check.h"
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 #include "reltab/convert_versions.h"
 #include "reltab/section_naming.h"
 #include "reltab/version_checks.h"

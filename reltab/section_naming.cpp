@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/ini/rules.h"
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 #include "common/text/text.h"
 
 namespace {

@@ -58,9 +58,9 @@ TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
        "items.txt:3: warning: key '0001' repeats the one at line 2: its record takes that line's "
        "value, and this line's value is never read\nitems.txt: 0 errors, 1 warning\n"},
       {"a missing default input", {"--check"}, nullptr, 1,
-       "items.txt: error: No such file or directory\nitems.txt: 1 error, 0 warnings\n"},
+       "waretab: items.txt: No such file or directory\n"},
       {"a named input", {"--check", "other.txt"}, nullptr, 1,
-       "other.txt: error: No such file or directory\nother.txt: 1 error, 0 warnings\n"},
+       "waretab: other.txt: No such file or directory\n"},
   };
   for (const CheckCase& test : cases) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
 }
@@ -75,7 +75,7 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
        "versions.ini:5: error: VcrAdress '12ab' is not an integer text\n"
        "versions.ini: 2 errors, 2 warnings\n"},
       {"a directory", {"--check", "."}, nullptr, 1,
-       ".: error: Is a directory\n.: 1 error, 0 warnings\n"},
+       "reltab: .: Is a directory\n"},
   };
   for (const CheckCase& test : cases) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
 }
@@ -93,7 +93,7 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
       const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_EQ(result.stderr_text.substr(0, result.stderr_text.find('\n')),
-                "<stdin>:4: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
+                "standard input:4: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
                 "pairs): '$0G' is not a hex pair");
     }
   }

@@ -145,7 +145,7 @@ TEST_P(CliProgramTest, VerboseTellsWhatACompleteRunWrote) {
   result = Run({"--verbose", "-", "-o", "-"}, streams);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.stderr_text,
-            "(standard input): 0 records in 0 sections -> (standard output) (0 bytes)\n");
+            "standard input: 0 records in 0 sections -> standard output (0 bytes)\n");
 
   // A failed run ends in the report alone.
   WriteFile(Input(), GetParam().fails_after_one);

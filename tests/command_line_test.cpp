@@ -83,7 +83,7 @@ TEST(ParseCommandLineTest, NamesTheFirstProblem) {
     const char* problem;
   };
   const std::vector<Case> cases = {
-      {{"--frobnicate", "--help"}, "unrecognized option '--frobnicate'"},
+      {{"--frobnicate", "-v"}, "unrecognized option '--frobnicate'"},
       {{"--=x"}, "unrecognized option '--=x'"},
       {{"---"}, "unrecognized option '---'"},
       {{"-v-"}, "invalid option -- '-'"},
@@ -101,6 +101,32 @@ TEST(ParseCommandLineTest, NamesTheFirstProblem) {
   }
 }
 
+// --help and --version answer whatever else the command line holds; the
+// first of them counts. Only where they stand as options do they count.
+TEST(ParseCommandLineTest, HelpAndVersionWinOverEveryProblem) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Mode mode;
+  };
+  const std::vector<Case> cases = {
+      {{"--check", "--decompile", "--help"}, Mode::Help},
+      {{"--frobnicate", "--help"}, Mode::Help},
+      {{"a", "b", "--version"}, Mode::Version},
+      {{"--strict", "-V"}, Mode::Version},
+      {{"--check", "-o", "x", "--he"}, Mode::Help},
+      {{"--version", "--help"}, Mode::Version},
+      {{"-vh", "--output"}, Mode::Help},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.arguments));
+    const ParsedCommandLine parsed = Parse(test.arguments);
+    EXPECT_EQ(parsed.problem, std::nullopt);
+    EXPECT_EQ(parsed.line.mode, test.mode);
+  }
+  EXPECT_EQ(Parse({"-o", "--help"}).line.output, "--help");
+  EXPECT_EQ(Parse({"--", "--help"}).line.input, "--help");
+}
+
 TEST(ParseCommandLineTest, TakesMainsArgumentsAfterTheProgramName) {
   const char* argv[] = {"waretab", "-o", "out", nullptr};
   EXPECT_EQ(ParseCommandLine(3, argv).line.output, "out");
@@ -114,10 +140,10 @@ TEST(SummaryLineTest, GroupsThousandsAndCountsInTheSingularForOne) {
       {18446744073709551615u, "18,446,744,073,709,551,615"}};
   for (const auto& [number, text] : numbers) EXPECT_EQ(GroupThousands(number), text);
 
-  const ChosenFiles files{"items.txt", "-", true, true};
-  EXPECT_EQ(SummaryLine(files, {1, 1, 66}), "items.txt: 1 record in 1 section -> (standard output) (66 bytes)\n");
+  const ChosenFiles files{"items.txt", "-", true, true, Mode::Convert};
+  EXPECT_EQ(SummaryLine(files, {1, 1, 66}), "items.txt: 1 record in 1 section -> standard output (66 bytes)\n");
   EXPECT_EQ(SummaryLine({"-", "out.dat"}, {1234, 19, 66}),
-            "(standard input): 1,234 records in 19 sections -> out.dat (81,444 bytes)\n");
+            "standard input: 1,234 records in 19 sections -> out.dat (81,444 bytes)\n");
 }
 
 }  // namespace

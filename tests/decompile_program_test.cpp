@@ -52,7 +52,7 @@ TEST_P(DecompileProgramTest, AFileNoRunCanLeaveIsRefusedWithOneLine) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {Compiled() + "xyz", "in.dat: record 2 (offset " + std::to_string(2 * GetParam().record_size) +
+      {Compiled() + "xyz", std::string(GetParam().name) + ": in.dat: record 2 (offset " + std::to_string(2 * GetParam().record_size) +
                                "): the file ends 3 bytes into this record, a compiled file holds whole " +
                                size + "-byte records\n"},
   };
@@ -67,7 +67,7 @@ TEST_P(DecompileProgramTest, AFileNoRunCanLeaveIsRefusedWithOneLine) {
   }
   const RunResult missing = Run({"--decompile", "none.dat"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.stderr_text, "none.dat: No such file or directory\n");
+  EXPECT_EQ(missing.stderr_text, std::string(GetParam().name) + ": none.dat: No such file or directory\n");
   EXPECT_EQ(missing.stdout_text, "");
 }
 

@@ -1,18 +1,8 @@
-#include "common/program/run_reported.h"
 #include "common/report/report.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
-#include <new>
-
 #include "common/report/exceptions.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,57 +40,6 @@ TEST(FormatReportTest, CutsTheTextAfter1023Bytes) {
   const std::string exact(1023 - head.size() - 1, 'm');
   EXPECT_EQ(Format(EConvertError(exact, nullptr), "waretab", 0x10),
             "Anwendungsfehler\n" + head + exact + ".\n");
-}
-
-// Runs RunReported in a child and returns its exit code and standard error.
-std::pair<int, std::string> RunInChild(void (*conversion)()) {
-  TempDir dir;
-  const std::string err_path = dir / "stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, STDERR_FILENO);
-    _exit(RunReported(conversion));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(err_path)};
-}
-
-std::string MessageLine(const std::string& report) {
-  const std::size_t second_line = report.find('\n', report.find('\n') + 1);
-  return report.substr(second_line + 1);
-}
-
-TEST(RunReportedTest, CompleteRunIsSilentWithExitCode0) {
-  EXPECT_EQ(RunInChild([] {}), std::make_pair(0, std::string()));
-}
-
-TEST(RunReportedTest, ExceptionsEndInTheReportWithExitCode1) {
-  const auto [code, report] = RunInChild([] { RaiseInOutError(112); });
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(report.rfind("Anwendungsfehler\nException EInOutError in Modul ", 0), 0u) << report;
-  EXPECT_EQ(MessageLine(report), "E/A-Fehler 112.\n");
-}
-
-TEST(RunReportedTest, AnyAllocationFailureIsReportedAsOutOfMemory) {
-  const auto [code, report] = RunInChild([] { throw std::bad_alloc(); });
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(report.find("Exception EOutOfMemory in Modul "), std::string::npos) << report;
-  EXPECT_EQ(MessageLine(report), "Zu wenig Arbeitsspeicher.\n");
-}
-
-// An exception that is none of the run's own still ends in the report,
-// with its class and message as far as they are known, never in an abort.
-TEST(RunReportedTest, AnyOtherExceptionIsReportedByItsClass) {
-  const auto [code, report] = RunInChild([] { throw std::runtime_error("kaputt"); });
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(report.find("Exception std::runtime_error in Modul "), std::string::npos) << report;
-  EXPECT_EQ(MessageLine(report), "kaputt.\n");
-  const auto [other_code, other_report] = RunInChild([] { throw 42; });
-  EXPECT_EQ(other_code, 1);
-  EXPECT_NE(other_report.find("Exception int in Modul "), std::string::npos) << other_report;
-  EXPECT_EQ(MessageLine(other_report), "\n");
 }
 
 }  // namespace

@@ -39,8 +39,7 @@
 #include <vector>
 
 #include "common/ini/ini_writing.h"
-#include "common/program/compile_check.h"
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 #include "waretab/convert_items.h"
 #include "waretab/item_placement.h"
 #include "waretab/item_record.h"

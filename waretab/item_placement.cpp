@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/ini/ini_writing.h"
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 
 namespace {
 

@@ -4,27 +4,26 @@
 
 #include <string>
 
-#include "common/cli/input_bytes.h"
-#include "common/cli/usage.h"
+#include "common/cli/failure_line.h"
+#include "common/cli/whole_input.h"
 
-int RunCheck(const ChosenFiles& files, bool strict, Checker check, FileSystem& file_system) {
-  const std::string shown = ShownName(files.input);
-  const InputBytes input = ReadInputBytes(files.input, file_system);
-  std::vector<Diagnostic> diagnostics;
-  if (input.contents) diagnostics = check(input.contents->AsText());
-
-  std::string out;
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, Checker check,
+             FileSystem& file_system) {
+  const std::string shown = InputName(files.input);
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  if (!input.contents) {
-    out += shown + ": error: " + input.problem + "\n";
-    ++errors;
+  try {
+    const FileContents input = ReadWholeInput(file_system, files.input);
+    const std::vector<Diagnostic> diagnostics = check(input.AsText());
+    std::string out;
+    for (const Diagnostic& diagnostic : diagnostics) {
+      out += FormatDiagnostic(shown, diagnostic) + "\n";
+      ++(diagnostic.severity == Diagnostic::Severity::kError ? errors : warnings);
+    }
+    out += FormatSummary(shown, errors, warnings) + "\n";
+    WriteText(STDERR_FILENO, out);
+  } catch (...) {
+    return EndWithFailureLine(program.name, shown);
   }
-  for (const Diagnostic& diagnostic : diagnostics) {
-    out += FormatDiagnostic(shown, diagnostic) + "\n";
-    ++(diagnostic.severity == Diagnostic::Severity::kError ? errors : warnings);
-  }
-  out += FormatSummary(shown, errors, warnings) + "\n";
-  WriteText(STDERR_FILENO, out);
   return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

@@ -5,8 +5,9 @@
 //   FILE:LINE: warning: TEXT
 //   FILE: N errors, M warnings
 //
-// all on standard error, in line order. A missing or unreadable input is
-// an error of its own, at no line: there is nothing to check.
+// all on standard error, in line order. An input that cannot be read (a
+// missing file among them: there is nothing to check) ends the check with
+// one line, as any other failure does (failure_line.h).
 #pragma once
 
 #include <string_view>
@@ -14,9 +15,12 @@
 
 #include "common/check/diagnostic.h"
 #include "common/cli/chosen_files.h"
+#include "common/cli/usage.h"
 #include "common/files/file_system.h"
 
 using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
 
-// Exit code 1 when there is an error, or with `strict` a warning; else 0.
-int RunCheck(const ChosenFiles& files, bool strict, Checker check, FileSystem& file_system);
+// Exit code 1 when there is an error, or with `strict` a warning, or when
+// the check fails; else 0.
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, Checker check,
+             FileSystem& file_system);

@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "common/files/standard_streams.h"
-#include "common/report/error_codes.h"
-#include "common/report/exceptions.h"
+#include "common/text/quote.h"
 
 namespace {
 
@@ -22,49 +21,55 @@ std::optional<struct stat> Identity(const std::string& path, int stream) {
   return status;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Whether writing one while reading the other can lose data or loop: the
+// same regular file, FIFO or block device. A character device (a terminal,
+// /dev/null) or a socket is a channel each way, read and written at once
+// without harm.
+bool SameData(const struct stat& input, const struct stat& output) {
+  return input.st_dev == output.st_dev && input.st_ino == output.st_ino && !S_ISCHR(input.st_mode) &&
+         !S_ISSOCK(input.st_mode);
+}
 
 }  // namespace
 
 ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   ChosenFiles files;
+  files.mode = line.mode;
   files.input_named = line.input.has_value();
   files.output_named = line.output.has_value();
   const bool decompile = line.mode == Mode::Decompile;
-  files.text_output = decompile;
   files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
   files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
   return files;
 }
 
 std::optional<std::string> FilesProblem(const ChosenFiles& files) {
-  if (!files.text_output && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
+  if (files.mode == Mode::Check) return std::nullopt;
+  if (files.mode == Mode::Convert && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
     return "binary output not written to a terminal; redirect it or name a FILE";
   }
-  if (!files.input_named && !files.output_named) return std::nullopt;
+  if (files.mode == Mode::Convert && !files.input_named && !files.output_named) return std::nullopt;
   const std::optional<struct stat> input = Identity(files.input, STDIN_FILENO);
   const std::optional<struct stat> output = Identity(files.output, STDOUT_FILENO);
-  // Only a regular file is lost by truncating it; a device such as
-  // /dev/null may well be both. A path that names nothing yet is compared
-  // as written.
-  const bool same =
-      input && output
-          ? S_ISREG(input->st_mode) && input->st_dev == output->st_dev &&
-                input->st_ino == output->st_ino
-          : !IsStream(files.input) && files.input == files.output;
-  if (same) {
-    return "input " + Quoted(files.input) + " and output " + Quoted(files.output) +
-           " are the same file";
+  // A path that names nothing yet is compared as written.
+  const bool same = input && output ? SameData(*input, *output)
+                                    : !IsStream(files.input) && files.input == files.output;
+  if (!same) return std::nullopt;
+  return "input " + QuoteAlways(files.input) + " and output " + QuoteAlways(files.output) + " are the same file";
+}
+
+std::optional<std::string> ClosedStreamProblem(const ChosenFiles& files, const ClosedStreams& closed) {
+  if (IsStream(files.input) && closed.input) return "standard input: " + std::string(std::strerror(EBADF));
+  if (files.mode != Mode::Check && IsStream(files.output) && closed.output) {
+    return "standard output: " + std::string(std::strerror(EBADF));
   }
   return std::nullopt;
 }
 
-void RequireNamedInput(const ChosenFiles& files) {
-  if (!files.input_named || IsStream(files.input)) return;
-  struct stat status {};
-  if (stat(files.input.c_str(), &status) != 0) RaiseInOutError(SystemErrorCode(errno));
+std::string DirectoryProblem(std::string_view directory, int error) {
+  return "cannot change to directory " + QuoteAlways(directory) + ": " + std::strerror(error);
 }
 
-std::string DirectoryProblem(std::string_view directory, int error) {
-  return "cannot change to directory " + Quoted(directory) + ": " + std::strerror(error);
-}
+std::string InputName(const std::string& path) { return IsStream(path) ? "standard input" : QuoteName(path); }
+
+std::string OutputName(const std::string& path) { return IsStream(path) ? "standard output" : QuoteName(path); }

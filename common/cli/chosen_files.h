@@ -1,5 +1,6 @@
 // The files a run reads and writes, as the command line and the program's
-// defaults choose them, and the checks made before any of them is opened.
+// defaults choose them, the checks made before any of them is opened, and
+// how messages name them.
 #pragma once
 
 #include <optional>
@@ -7,31 +8,36 @@
 #include <string_view>
 
 #include "common/cli/command_line.h"
+#include "common/cli/process_setup.h"
 #include "common/cli/usage.h"
 
 struct ChosenFiles {
   std::string input;          // a path, or "-" for standard input
-  std::string output;         // a path, or "-" for standard output
+  std::string output;         // a path, or "-" for standard output; unused by the check
   bool input_named = false;   // named on the command line, not the default
   bool output_named = false;  // named by -o, not the default
-  bool text_output = false;   // the output is text, which a terminal may show
+  Mode mode = Mode::Convert;
 };
 
 // The decompiler reads the record file by default and writes standard output.
 ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program);
 
-// The usage problem of the chosen files, or none: an output of "-" while
-// standard output is a terminal, or an output that is the input (the same
-// path, or the same regular file by another name or link; standard streams
-// count by what they are open on). Opens no file. Files that the command
-// line does not name are those of a plain run, which is left as it was.
+// The usage problem of the chosen files, or none: a record file for a
+// terminal, or an output that is the input: the same path, or by device and
+// inode the same regular file, FIFO or block device, standard streams
+// counting by what they are open on. A terminal, /dev/null or a socket may
+// be read and written at once and is no problem. Opens no file. A plain
+// compile whose command line names no file is left as it always was.
 std::optional<std::string> FilesProblem(const ChosenFiles& files);
 
-// A named input that cannot be found raises EInOutError by the system's
-// code (2 for a missing file), so that a mistyped name fails before the
-// output is created or truncated. The default input may be missing: it
-// reads as an empty table.
-void RequireNamedInput(const ChosenFiles& files);
+// The problem of a "-" that names a standard stream that was closed when
+// the program started, or none.
+std::optional<std::string> ClosedStreamProblem(const ChosenFiles& files, const ClosedStreams& closed);
 
 // The usage problem of a directory that -C cannot change to, by errno.
 std::string DirectoryProblem(std::string_view directory, int error);
+
+// How messages name the input and the output: "standard input" and
+// "standard output" for "-", else the path, quoted where it must be.
+std::string InputName(const std::string& path);
+std::string OutputName(const std::string& path);

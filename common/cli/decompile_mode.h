@@ -1,9 +1,10 @@
 // The decompile mode: read a record file and write the text that the same
 // program compiles back to it, on standard output or to -o FILE. A file
-// that no run can leave is refused with one line on standard error, and
-// nothing is written.
+// that no complete run can leave is refused with one line on standard
+// error, and nothing is written; a FILE is replaced only by a whole text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 // The program's decompiler: the text, or DecompileError.
 using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
 
-// Exit code 0 when the text was written, else 1.
-int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, Decompiler decompile,
+// Exit code 0 when the text was written, else 1. With `verbose`, a line on
+// standard error then tells what was read and written.
+int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, Decompiler decompile,
                  FileSystem& file_system);

@@ -3,12 +3,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/quote.h"
+
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return QuoteAlways(text); }
 
-// Reads one argument after another, and stops at the first problem or at
-// an option that acts at once.
+// Reads one argument after another. The first problem is the one told,
+// but the reading goes on: --help and --version, wherever they stand, win
+// over any problem.
 class Parser {
  public:
   Parser(std::span<const char* const> arguments, std::span<const Option> options)
@@ -16,7 +19,7 @@ class Parser {
 
   ParsedCommandLine Run() {
     bool options_ended = false;
-    while (!Stopped() && next_ < arguments_.size()) {
+    while (next_ < arguments_.size()) {
       const std::string_view argument = arguments_[next_++];
       if (options_ended || argument.size() < 2 || argument[0] != '-') {
         operands_.push_back(argument);
@@ -28,15 +31,21 @@ class Parser {
         ShortOptions(argument);
       }
     }
-    if (!Stopped() && operands_.size() > 1) Fail("extra operand " + Quoted(operands_[1]));
-    if (!Stopped() && operands_.size() == 1) result_.line.input = std::string(operands_[0]);
-    if (!Stopped()) CheckCombination();
+    if (information_) {
+      result_.line.mode = *information_;
+      result_.problem.reset();
+      return std::move(result_);
+    }
+    if (operands_.size() > 1) Fail("extra operand " + Quoted(operands_[1]));
+    if (operands_.size() == 1) result_.line.input = std::string(operands_[0]);
+    CheckCombination();
     return std::move(result_);
   }
 
  private:
-  bool Stopped() const { return result_.problem || acted_; }
-  void Fail(std::string problem) { result_.problem = std::move(problem); }
+  void Fail(std::string problem) {
+    if (!result_.problem) result_.problem = std::move(problem);
+  }
 
   // Options that only make sense with a mode, or not with one.
   void CheckCombination() {
@@ -87,7 +96,7 @@ class Parser {
   // "-abc": each a flag, up to one that takes an argument: the rest of the
   // word, or else the next argument.
   void ShortOptions(std::string_view argument) {
-    for (std::size_t at = 1; at < argument.size() && !Stopped(); ++at) {
+    for (std::size_t at = 1; at < argument.size(); ++at) {
       const char letter = argument[at];
       const Option* found = nullptr;
       for (const Option& option : options_) {
@@ -108,8 +117,7 @@ class Parser {
 
   void Apply(const Option& option, std::string_view value) {
     if (option.mode == Mode::Help || option.mode == Mode::Version) {
-      result_.line.mode = option.mode;
-      acted_ = true;
+      if (!information_) information_ = option.mode;
       return;
     }
     if (option.mode != Mode::Convert) {
@@ -128,7 +136,7 @@ class Parser {
   std::size_t next_ = 0;
   std::vector<std::string_view> operands_;
   const Option* mode_option_ = nullptr;
-  bool acted_ = false;  // an option that acts at once was met
+  std::optional<Mode> information_;  // the first of --help and --version met
   ParsedCommandLine result_;
 };
 

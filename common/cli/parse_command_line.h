@@ -5,10 +5,11 @@
 // - "--output=FILE" or "--output FILE"; a long name may be shortened to any
 //   prefix that no other option shares;
 // - "-oFILE" or "-o FILE"; short options bundled ("-vC dir", "-voFILE");
-// - --help and --version act at once: what follows them is not read.
+// - --help and --version win over every other option and problem; the
+//   first of them counts.
 //
-// A problem ends the reading with the one line that names it, as GNU
-// getopt words it (without the program's name).
+// A problem is told by the one line that names it, as GNU getopt words it
+// (without the program's name): the first problem met.
 #pragma once
 
 #include <optional>

@@ -2,18 +2,12 @@
 
 #include <string_view>
 
-#include "common/files/standard_streams.h"
-
 namespace {
 
 std::string Count(std::uintmax_t number, std::string_view noun) {
   std::string text = GroupThousands(number) + " " + std::string(noun);
   if (number != 1) text += 's';
   return text;
-}
-
-std::string Shown(const std::string& path, const char* stream) {
-  return path == kStandardStreamPath ? stream : path;
 }
 
 }  // namespace
@@ -30,7 +24,12 @@ std::string GroupThousands(std::uintmax_t number) {
 
 std::string SummaryLine(const ChosenFiles& files, const ConversionSummary& summary) {
   const std::uintmax_t bytes = std::uintmax_t{summary.records} * summary.record_size;
-  return Shown(files.input, "(standard input)") + ": " + Count(summary.records, "record") + " in " +
-         Count(summary.sections, "section") + " -> " + Shown(files.output, "(standard output)") +
-         " (" + Count(bytes, "byte") + ")\n";
+  return InputName(files.input) + ": " + Count(summary.records, "record") + " in " +
+         Count(summary.sections, "section") + " -> " + OutputName(files.output) + " (" +
+         Count(bytes, "byte") + ")\n";
+}
+
+std::string DecompileSummaryLine(const ChosenFiles& files, std::size_t records, std::size_t lines) {
+  return InputName(files.input) + ": " + Count(records, "record") + " -> " + OutputName(files.output) + " (" +
+         Count(lines, "line") + ")\n";
 }

@@ -4,6 +4,7 @@
 // matter (common/report/report.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@ struct ProgramInfo {
   std::string_view purpose;         // one line: what the program does
   std::string_view default_input;   // read when no INPUT is named
   std::string_view default_output;  // written when no -o is given
+  std::size_t record_size;          // bytes per record of the output
 };
 
 inline constexpr int kUsageErrorExit = 2;

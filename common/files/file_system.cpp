@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace {
 
 class PosixFileSystem final : public FileSystem {
@@ -19,6 +21,9 @@ class PosixFileSystem final : public FileSystem {
   }
   int Close(int fd) override { return ::close(fd); }
   int FileStatus(int fd, struct stat* status) override { return ::fstat(fd, status); }
+  int PathStatus(const char* path, struct stat* status) override { return ::stat(path, status); }
+  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int Remove(const char* path) override { return ::unlink(path); }
   void* MapFile(int fd, std::size_t size) override {
     return ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   }

@@ -1,6 +1,7 @@
 // The few system calls the programs make, behind one narrow interface so
 // that tests can substitute failures a real disk rarely produces (an
-// interrupted write, a failing close or read, a file that cannot be mapped).
+// interrupted write, a failing close or read, a file that cannot be mapped,
+// a file cut short once mapped).
 #pragma once
 
 #include <sys/stat.h>
@@ -17,6 +18,10 @@ class FileSystem {
   virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
   virtual int Close(int fd) = 0;
   virtual int FileStatus(int fd, struct stat* status) = 0;
+  // stat(2): what `path` names, links followed.
+  virtual int PathStatus(const char* path, struct stat* status) = 0;
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int Remove(const char* path) = 0;  // unlink(2)
   // The first `size` bytes of the file mapped private and read-only, its
   // pages filled in up front: mmap's result, MAP_FAILED and errno on failure.
   virtual void* MapFile(int fd, std::size_t size) = 0;

@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
@@ -59,12 +61,20 @@ void ReportMappedInputFaults() {
   sigaction(SIGBUS, &action, &previous_action);
 }
 
+void SetMappedInputFaultMessage(std::string_view line) {
+  const std::size_t length = std::min(line.size(), sizeof report);
+  std::memcpy(report, line.data(), length);
+  report_length.store(length, std::memory_order_release);
+}
+
 // Out of line, so that its return address is the caller's own: the report
 // shows the code that mapped the file.
 [[gnu::noinline]] void WatchMapping(const void* start, std::size_t size) {
   static const bool prepared = [reader = __builtin_return_address(0)] {
-    report_length.store(PrepareReport(EInOutError(SystemErrorCode(EIO), reader), report),
-                        std::memory_order_release);
+    if (report_length.load(std::memory_order_acquire) == 0) {
+      report_length.store(PrepareReport(EInOutError(SystemErrorCode(EIO), reader), report),
+                          std::memory_order_release);
+    }
     return true;
   }();
   (void)prepared;

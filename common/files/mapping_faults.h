@@ -9,10 +9,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Installs the SIGBUS handler that reports a fault in a watched mapping.
 // Without it, such a fault ends the process by the signal.
 void ReportMappedInputFaults();
+
+// Makes `line` what a fault in a watched mapping writes, in place of the
+// report: for the modes that end a failure with a line of their own. Call
+// it before the first mapping is watched; `line` is copied (up to the
+// report's capacity).
+void SetMappedInputFaultMessage(std::string_view line);
 
 // Watches [start, start + size) until UnwatchMapping(start). Up to eight
 // mappings are watched at a time; a fault in any further one ends the

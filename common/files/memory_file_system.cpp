@@ -74,6 +74,12 @@ int MemoryFileSystem::FileStatus(int fd, struct stat* status) {
   return 0;
 }
 
+int MemoryFileSystem::PathStatus(const char* /*path*/, struct stat* /*status*/) { return Fail(ENOENT); }
+
+int MemoryFileSystem::Rename(const char* /*from*/, const char* /*to*/) { return Fail(EROFS); }
+
+int MemoryFileSystem::Remove(const char* /*path*/) { return Fail(EROFS); }
+
 void* MemoryFileSystem::MapFile(int /*fd*/, std::size_t /*size*/) {
   errno = ENODEV;
   return MAP_FAILED;

@@ -21,6 +21,10 @@ class MemoryFileSystem final : public FileSystem {
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
   int FileStatus(int fd, struct stat* status) override;
+  // Paths are not looked up but opened: ENOENT, as for a file not made yet.
+  int PathStatus(const char* path, struct stat* status) override;
+  int Rename(const char* from, const char* to) override;  // EROFS
+  int Remove(const char* path) override;                  // EROFS
   void* MapFile(int fd, std::size_t size) override;
 
   // How many bytes were written to the output since it was last created,

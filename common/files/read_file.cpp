@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 #include "common/files/mapping_faults.h"
 
@@ -66,7 +65,7 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
   const int fd = file_system.Open(path, O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    RaiseInOutError(SystemErrorCode(errno));
+    RaiseSystemError(errno);
   }
   Descriptor descriptor(file_system, fd);
 
@@ -103,7 +102,7 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
     const ssize_t got = file_system.Read(fd, contents.data_ + contents.size_, room);
     if (got < 0) {
       if (errno == EINTR) continue;
-      RaiseInOutError(SystemErrorCode(errno));
+      RaiseSystemError(errno);
     }
     if (got == 0) return contents;
     contents.size_ += static_cast<std::size_t>(got);

@@ -21,8 +21,8 @@ class RecordFileCore {
   RecordFileCore& operator=(const RecordFileCore&) = delete;
 
   // Creates the file anew (truncating an existing one) for reading and
-  // writing, mode 0666 less the umask. A failed create leaves an existing
-  // file as it was.
+  // writing, mode 0666 less the umask; a FIFO or a device is opened for
+  // writing only. A failed create leaves an existing file as it was.
   void Create();
   void WriteRecord(const void* record);
   void Close();

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 int StandardStreams::Open(const char* path, int flags, mode_t mode) {
-  if (path != kStandardStreamPath) return inner_.Open(path, flags, mode);
+  if (path != kStandardStreamPath) return inner().Open(path, flags, mode);
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   const int copy = fcntl(reading ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (copy >= 0 && reading) input_copy_ = copy;
@@ -16,7 +16,7 @@ int StandardStreams::Open(const char* path, int flags, mode_t mode) {
 
 int StandardStreams::Close(int fd) {
   if (fd == input_copy_) input_copy_ = -1;
-  return inner_.Close(fd);
+  return inner().Close(fd);
 }
 
 void* StandardStreams::MapFile(int fd, std::size_t size) {
@@ -25,5 +25,5 @@ void* StandardStreams::MapFile(int fd, std::size_t size) {
     errno = EINVAL;
     return MAP_FAILED;
   }
-  return inner_.MapFile(fd, size);
+  return inner().MapFile(fd, size);
 }

@@ -1,7 +1,9 @@
 #include "common/report/exceptions.h"
 
-EInOutError::EInOutError(int code, const void* address)
-    : Exception("EInOutError", InOutErrorMessage(code), address), code_(code) {}
+#include "common/report/error_codes.h"
+
+EInOutError::EInOutError(int code, const void* address, int error_number)
+    : Exception("EInOutError", InOutErrorMessage(code), address), code_(code), error_number_(error_number) {}
 
 std::string InOutErrorMessage(int code) {
   switch (code) {
@@ -20,6 +22,10 @@ std::string InOutErrorMessage(int code) {
 // raising function; noinline keeps it that way.
 [[gnu::noinline]] void RaiseInOutError(int code) {
   throw EInOutError(code, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] void RaiseSystemError(int error_number) {
+  throw EInOutError(SystemErrorCode(error_number), __builtin_return_address(0), error_number);
 }
 
 [[gnu::noinline]] void RaiseConvertError(std::string message) {

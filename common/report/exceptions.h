@@ -35,14 +35,18 @@ class Exception : public std::exception {
 };
 
 // A failed file operation, carrying its I/O error code; the message comes
-// from the I/O error table.
+// from the I/O error table. One raised for a failed system call also keeps
+// the call's errno, for the English messages of the modes beside the run.
 class EInOutError : public Exception {
  public:
-  EInOutError(int code, const void* address);
+  EInOutError(int code, const void* address, int error_number = 0);
   int Code() const noexcept { return code_; }
+  // The failed call's errno, or 0 where the code is the record file's own.
+  int ErrorNumber() const noexcept { return error_number_; }
 
  private:
   int code_;
+  int error_number_;
 };
 
 class EConvertError : public Exception {
@@ -70,5 +74,8 @@ class EForeign : public Exception {
 std::string InOutErrorMessage(int code);
 
 [[noreturn]] void RaiseInOutError(int code);
+// EInOutError for a system call that failed with `error_number`: the I/O
+// error code of the same meaning (error_codes.h), and the errno kept.
+[[noreturn]] void RaiseSystemError(int error_number);
 [[noreturn]] void RaiseConvertError(std::string message);
 [[noreturn]] void RaiseOutOfMemory();

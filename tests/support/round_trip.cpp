@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/report/decompile_error.h"
+#include "common/files/decompile_check.h"
 #include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
 

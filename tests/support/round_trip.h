@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "common/program/compile_check.h"
+#include "common/files/decompile_check.h"
 
 struct Compiled {
   std::string records;  // the output file's bytes, whole or as a failed run left them

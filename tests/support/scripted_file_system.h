@@ -35,6 +35,14 @@ class ScriptedFileSystem final : public FileSystem {
   int FileStatus(int fd, struct stat* status) override {
     return RealFileSystem().FileStatus(fd, status);
   }
+  int PathStatus(const char* path, struct stat* status) override {
+    return RealFileSystem().PathStatus(path, status);
+  }
+  int Rename(const char* from, const char* to) override {
+    if (rename_error != 0) return Fail(rename_error);
+    return RealFileSystem().Rename(from, to);
+  }
+  int Remove(const char* path) override { return RealFileSystem().Remove(path); }
   // Unless a test asks for mapping, files are read, so that the scripted
   // read failures apply.
   void* MapFile(int fd, std::size_t size) override {
@@ -49,6 +57,7 @@ class ScriptedFileSystem final : public FileSystem {
   int read_error = 0;
   int write_error = 0;
   int close_error = 0;
+  int rename_error = 0;
   int interrupted_reads = 0;
   int interrupted_writes = 0;
   bool short_write = false;  // the system takes half of each write

@@ -1,8 +1,7 @@
-#include "common/program/compile_check.h"
+#include "common/files/decompile_check.h"
 
 #include <gtest/gtest.h>
 
-#include "common/report/decompile_error.h"
 #include "tests/support/round_trip.h"
 #include "waretab/convert_items.h"
 

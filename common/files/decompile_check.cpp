@@ -1,10 +1,26 @@
-#include "common/program/compile_check.h"
+#include "common/files/decompile_check.h"
 
 #include <optional>
 
 #include "common/files/memory_file_system.h"
-#include "common/report/decompile_error.h"
 #include "common/report/exceptions.h"
+
+void RefuseRecord(std::string_view file_name, std::size_t record, std::size_t record_size,
+                  std::string_view what) {
+  std::string message(file_name);
+  message += ": record " + std::to_string(record) + " (offset " +
+             std::to_string(record * record_size) + "): ";
+  message += what;
+  throw DecompileError(std::move(message));
+}
+
+void RequireWholeRecords(std::string_view records, std::size_t record_size, std::string_view file_name) {
+  if (const std::size_t rest = records.size() % record_size; rest != 0) {
+    RefuseRecord(file_name, records.size() / record_size, record_size,
+                 "the file ends " + std::to_string(rest) + " bytes into this record, a compiled file holds whole " +
+                     std::to_string(record_size) + "-byte records");
+  }
+}
 
 void CheckCompilesBack(Conversion convert, std::string_view text, std::string_view records,
                        std::size_t record_size, std::string_view file_name) {
@@ -12,6 +28,8 @@ void CheckCompilesBack(Conversion convert, std::string_view text, std::string_vi
   std::optional<std::string> raised;
   try {
     convert("input", "output", file_system);
+  } catch (const EOutOfMemory&) {
+    throw;
   } catch (const Exception& error) {
     raised = error.Message();
   }

@@ -1,15 +1,13 @@
-#include "common/program/run_reported.h"
+#include "common/cli/reported_run.h"
 
 #include <cxxabi.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
 
-#include "common/files/mapping_faults.h"
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
 
@@ -32,8 +30,6 @@ std::string CurrentExceptionClass() {
 }  // namespace
 
 int RunReported(const std::function<void()>& conversion) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  ReportMappedInputFaults();
   try {
     conversion();
     return 0;

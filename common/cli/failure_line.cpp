@@ -1,0 +1,52 @@
+#include "common/cli/failure_line.h"
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "common/files/decompile_check.h"
+#include "common/report/error_codes.h"
+#include "common/report/exceptions.h"
+
+namespace {
+
+// What a failed file operation was, in the system's English words.
+const char* InOutWhat(const EInOutError& error) {
+  if (error.ErrorNumber() != 0) return std::strerror(error.ErrorNumber());
+  return error.Code() == kPartialWriteCode ? "short write" : std::strerror(EIO);
+}
+
+}  // namespace
+
+void WriteFailureLine(std::string_view program, std::string_view subject, std::string_view what) {
+  const auto piece = [](std::string_view text) {
+    return iovec{const_cast<char*>(text.data()), text.size()};
+  };
+  iovec pieces[] = {piece(program), piece(": "), piece(subject), piece(": "), piece(what), piece("\n")};
+  if (subject.empty()) pieces[2] = pieces[3] = piece({});
+  while (writev(STDERR_FILENO, pieces, sizeof pieces / sizeof pieces[0]) < 0 && errno == EINTR) {
+  }
+}
+
+int EndWithFailureLine(std::string_view program, std::string_view subject) {
+  try {
+    throw;
+  } catch (const DecompileError& refusal) {
+    WriteFailureLine(program, {}, refusal.what());
+  } catch (const EOutOfMemory&) {
+    WriteFailureLine(program, {}, "memory exhausted");
+  } catch (const std::bad_alloc&) {
+    WriteFailureLine(program, {}, "memory exhausted");
+  } catch (const EInOutError& error) {
+    WriteFailureLine(program, subject, InOutWhat(error));
+  } catch (const std::exception& error) {
+    WriteFailureLine(program, subject, error.what());
+  } catch (...) {
+    WriteFailureLine(program, subject, "failed for a reason unknown");
+  }
+  return 1;
+}
