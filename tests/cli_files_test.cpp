@@ -127,8 +127,8 @@ TEST_P(CliFilesTest, OutputThatIsTheInputIsAUsageError) {
       {{"soft.in", "-o", "table.in"}, "input 'soft.in' and output 'table.in' are the same file"},
       {{"-C", "..", "-o", dir_ / "hard.in", dir_ / "soft.in"},
        "input '" + dir_ / "soft.in" + "' and output '" + dir_ / "hard.in" + "' are the same file"},
-      {{"table.in", "-o", "-"}, "input 'table.in' and output '-' are the same file", true},
-      {{"-o", "hard.in", "-"}, "input '-' and output 'hard.in' are the same file", true},
+      {{"table.in", "-o", "-"}, "input 'table.in' and standard output are the same file", true},
+      {{"-o", "hard.in", "-"}, "standard input and output 'hard.in' are the same file", true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));

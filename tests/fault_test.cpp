@@ -8,31 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "tests/support/programs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Program {
-  const char* path;
-  bool creates_output_first;  // else it lists the input before the create
-  const char* module;
-  const char* input;
-  const char* output;
-  std::size_t record_size;
-  const char* two_records;  // an input that gives exactly two records
-};
-
-const Program kWaretab{WARETAB_PATH, true, "waretab", "items.txt", "items.dat", 66,
-                       "[Default]\n[A]\n0001=one,0102030405\n0002=two,0A0B0C0D0E\n"};
-const Program kReltab{RELTAB_PATH, false, "reltab", "versions.ini", "versions.dat", 1064,
-                      "[1.0]\nbuild=1\nVcrAdress=1\n[2.0]\nbuild=2\nVcrAdress=2\n"};
+using Program = ProgramUnderTest;
 
 std::string InOutReport(const Program& program, const std::string& message) {
-  return ExpectedReport("EInOutError", program.module, message);
+  return ExpectedReport("EInOutError", program.name, message);
 }
 
 class FaultTest : public testing::TestWithParam<Program> {
@@ -56,7 +47,7 @@ class FaultTest : public testing::TestWithParam<Program> {
     const RunResult result = Run(options);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(MaskAddress(result.stderr_text),
-              ExpectedReport("EOutOfMemory", GetParam().module, "Zu wenig Arbeitsspeicher"));
+              ExpectedReport("EOutOfMemory", GetParam().name, "Zu wenig Arbeitsspeicher"));
   }
 
   // The output of a complete run over the two-record input.
@@ -215,9 +206,135 @@ TEST_P(FaultTest, AReportNobodyReadsStillEndsWithExitCode1) {
   EXPECT_EQ(ReadFile(Output()).size(), 2 * GetParam().record_size);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultTest, testing::Values(kWaretab, kReltab),
-                         [](const testing::TestParamInfo<Program>& param_info) {
-                           return std::string(param_info.param.module);
-                         });
+// Every mode under the same faults: the plain run ends in its report, the
+// check and the decompiler in one line of their own; none ends by a signal,
+// and none leaves a file that is not whole.
+enum class Fault { kInputCutShort, kFileSizeLimit, kMemoryLimit, kFullDisk };
+enum class Mode { kCompile, kCheck, kDecompile };
+
+struct ModeFault {
+  const char* name;
+  Mode mode;
+  Fault fault;
+  std::vector<std::string> arguments;  // "%in" and "%out" stand for the default files
+  // Standard error: a line ("%p" for the program, "%in" and "%out" for its
+  // default files), or else the message of the plain run's report.
+  std::string expected;
+  bool output_kept;      // the output file is as it was before the run
+};
+
+std::string Filled(std::string text, const Program& program) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%p", program.name},
+                                    {"%in", program.input}, {"%out", program.output}}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
+class ModeFaultTest : public FaultTest {
+ protected:
+  // The decompiler's input: the records of a complete run.
+  void WriteRecordFile() {
+    const std::string records = CompleteOutput();
+    std::filesystem::remove(Input());
+    WriteFile(Output(), records);
+  }
+  // A file of 1 GiB, sparse: more than a 256 MiB address space can hold.
+  void WriteHugeFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+    close(fd);
+  }
+  // The names in the directory, but for the program's own files.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != GetParam().input && name != GetParam().output && name != "text.ini") names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
+  const Program& program = GetParam();
+  const std::string cut_short = "%p: %in: the file was cut short while it was read\n";
+  const std::vector<ModeFault> cases = {
+      {"compile, input cut short", Mode::kCompile, Fault::kInputCutShort, {}, "E/A-Fehler 1117", false},
+      {"check, input cut short", Mode::kCheck, Fault::kInputCutShort, {"--check"}, cut_short, true},
+      {"decompile, input cut short", Mode::kDecompile, Fault::kInputCutShort,
+       {"--decompile", "-o", "text.ini"}, "%p: %out: the file was cut short while it was read\n", true},
+      {"compile, file-size limit", Mode::kCompile, Fault::kFileSizeLimit, {}, "E/A-Fehler 223", false},
+      {"decompile, file-size limit", Mode::kDecompile, Fault::kFileSizeLimit,
+       {"--decompile", "-o", "text.ini"}, "%p: text.ini: File too large\n", true},
+      {"compile, memory limit", Mode::kCompile, Fault::kMemoryLimit, {}, "Zu wenig Arbeitsspeicher", false},
+      {"check, memory limit", Mode::kCheck, Fault::kMemoryLimit, {"--check"}, "%p: memory exhausted\n", true},
+      {"decompile, memory limit", Mode::kDecompile, Fault::kMemoryLimit, {"--decompile", "-o", "text.ini"},
+       "%p: memory exhausted\n", true},
+      {"compile, full disk", Mode::kCompile, Fault::kFullDisk, {"-o", "/dev/full"}, "E/A-Fehler 112", true},
+      {"decompile, full disk", Mode::kDecompile, Fault::kFullDisk, {"--decompile", "-o", "/dev/full"},
+       "%p: /dev/full: No space left on device\n", true},
+      {"decompile, full disk on standard output", Mode::kDecompile, Fault::kFullDisk, {"--decompile"},
+       "%p: standard output: No space left on device\n", true},
+  };
+  for (const ModeFault& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.fault == Fault::kMemoryLimit && kUnderAddressSanitizer) continue;  // no address-space limit
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
+    if (test.mode == Mode::kDecompile) {
+      WriteRecordFile();
+      WriteFile(dir_ / "text.ini", "old text");
+    } else {
+      WriteFile(Input(), program.two_records);
+      if (test.mode == Mode::kCheck) WriteFile(Output(), "old output");
+    }
+    RunOptions options;
+    for (const std::string& argument : test.arguments) options.arguments.push_back(Filled(argument, program));
+    std::string kept = test.mode == Mode::kDecompile ? dir_ / "text.ini" : Output();
+    switch (test.fault) {
+      case Fault::kInputCutShort: {
+        options.environment.push_back(std::string("LD_PRELOAD=") + CUT_SHORT_PATH);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                      ":verify_asan_link_order=0");
+        break;
+      }
+      case Fault::kFileSizeLimit:  // one record, or the first few bytes of a text
+        options.file_size_limit = test.mode == Mode::kDecompile ? 16 : program.record_size;
+        break;
+      case Fault::kMemoryLimit:
+        WriteHugeFile(test.mode == Mode::kDecompile ? Output() : Input());
+        options.address_space_limit = rlim_t{256} << 20;
+        break;
+      case Fault::kFullDisk:
+        if (test.arguments.size() == 1) options.stdout_file = "/dev/full";
+        break;
+    }
+    const std::string before = FileExists(kept) ? ReadFile(kept) : "(none)";
+    const RunResult result = Run(options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string expected = Filled(test.expected, program);
+    if (expected.ends_with("\n")) {
+      EXPECT_EQ(result.stderr_text, expected);
+    } else {
+      const std::string exception = test.fault == Fault::kMemoryLimit ? "EOutOfMemory" : "EInOutError";
+      EXPECT_EQ(MaskAddress(result.stderr_text), ExpectedReport(exception, program.name, expected));
+    }
+    if (test.output_kept) {
+      EXPECT_EQ(FileExists(kept) ? ReadFile(kept) : "(none)", before);
+    }
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ModeFaultTest, testing::Values(kWaretabUnderTest, kReltabUnderTest),
+                         NameOfProgram());
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultTest, testing::Values(kWaretabUnderTest, kReltabUnderTest),
+                         NameOfProgram());
 
 }  // namespace

@@ -55,7 +55,10 @@ std::optional<std::string> FilesProblem(const ChosenFiles& files) {
   const bool same = input && output ? SameData(*input, *output)
                                     : !IsStream(files.input) && files.input == files.output;
   if (!same) return std::nullopt;
-  return "input " + QuoteAlways(files.input) + " and output " + QuoteAlways(files.output) + " are the same file";
+  const std::string input_side = IsStream(files.input) ? "standard input" : "input " + QuoteAlways(files.input);
+  const std::string output_side =
+      IsStream(files.output) ? "standard output" : "output " + QuoteAlways(files.output);
+  return input_side + " and " + output_side + " are the same file";
 }
 
 std::optional<std::string> ClosedStreamProblem(const ChosenFiles& files, const ClosedStreams& closed) {

@@ -25,7 +25,7 @@ struct ChildStreams {
 };
 
 // Builds nothing: everything it needs is made before the fork.
-[[noreturn]] void ExecChild(char* const* argv, const std::string& working_dir,
+[[noreturn]] void ExecChild(char* const* argv, char* const* envp, const std::string& working_dir,
                             const RunOptions& options, const ChildStreams& streams) {
   // The test ignores SIGPIPE while it feeds standard input; the program
   // starts with the default action, as from a shell.
@@ -43,6 +43,9 @@ struct ChildStreams {
   if (in >= 0) dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(streams.err, STDERR_FILENO);
+  if (options.close_stdin) close(STDIN_FILENO);
+  if (options.close_stdout) close(STDOUT_FILENO);
+  if (options.time_limit_seconds > 0) alarm(options.time_limit_seconds);
   if (chdir(working_dir.c_str()) != 0) _exit(120);
   if (options.file_size_limit) {
     const rlimit limit{*options.file_size_limit, *options.file_size_limit};
@@ -55,7 +58,7 @@ struct ChildStreams {
   if (options.unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
   }
-  execv(argv[0], argv);
+  execve(argv[0], argv, envp);
   _exit(124);
 }
 
@@ -124,11 +127,15 @@ RunResult RunCopy(const std::string& program, const std::string& working_dir,
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+  for (const std::string& variable : options.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
   // A program that stops reading early must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) ExecChild(argv.data(), working_dir, options, streams);
+  if (pid == 0) ExecChild(argv.data(), envp.data(), working_dir, options, streams);
   for (const int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
     if (fd >= 0) close(fd);
   }

@@ -22,6 +22,14 @@ struct RunOptions {
   // (a pseudo-terminal, whose output is read into stdout_text).
   std::optional<std::string> stdout_file;
   bool stdout_terminal = false;
+  // Standard input or output closed, as the shell's <&- and >&- leave them.
+  bool close_stdin = false;
+  bool close_stdout = false;
+  // Variables added to the program's environment, "NAME=value".
+  std::vector<std::string> environment;
+  // The program is ended by SIGALRM after this many seconds: a run that
+  // would hang fails the test instead.
+  unsigned time_limit_seconds = 0;
   std::optional<rlim_t> file_size_limit;      // RLIMIT_FSIZE, bytes
   std::optional<rlim_t> address_space_limit;  // RLIMIT_AS, bytes
   // Run as uid/gid 65534 when started as root, so that file permissions
