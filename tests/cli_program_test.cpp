@@ -3,6 +3,7 @@
 // leave every file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -146,6 +147,16 @@ TEST_P(CliProgramTest, VerboseTellsWhatACompleteRunWrote) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.stderr_text,
             "standard input: 0 records in 0 sections -> standard output (0 bytes)\n");
+
+  // The decompiler tells the records read and the lines written.
+  WriteFile(Input(), GetParam().two_records);
+  ASSERT_EQ(Run({}).exit_code, 0);
+  result = Run({"--decompile", "-v", "-o", "text.ini"});
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string text = ReadFile(dir_ / "text.ini");
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  EXPECT_EQ(result.stderr_text, std::string(GetParam().output) + ": 2 records -> text.ini (" +
+                                    std::to_string(lines) + " lines)\n");
 
   // A failed run ends in the report alone.
   WriteFile(Input(), GetParam().fails_after_one);

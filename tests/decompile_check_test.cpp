@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/report/exceptions.h"
 #include "tests/support/round_trip.h"
 #include "waretab/convert_items.h"
 
@@ -44,6 +45,15 @@ TEST(CompileCheckTest, NamesTheFirstRecordThatDiffers) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(CheckMessage(c.text, records), c.message);
   }
+}
+
+// Memory running out while the text compiles is no fault of the text: it
+// goes on up as EOutOfMemory, for the mode to tell as such.
+TEST(CompileCheckTest, MemoryRunningOutIsNoFaultOfTheDecompiler) {
+  const Conversion runs_out = [](const std::string&, const std::string&, FileSystem&) -> ConversionSummary {
+    RaiseOutOfMemory();
+  };
+  EXPECT_THROW(CheckCompilesBack(runs_out, "", "", 66, "name.dat"), EOutOfMemory);
 }
 
 TEST(CompileCheckTest, ReadsInputsOfAnySize) {
