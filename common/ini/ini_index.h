@@ -5,6 +5,7 @@
 // by section, while the caller goes on (see Options).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,10 @@ class IniIndex {
   static std::unique_ptr<IniIndex> Build(Text file);
   // The same with the layout chosen, so that tests can check every one.
   static std::unique_ptr<IniIndex> Build(Text file, Options options);
+  // The same, calling `between_passes` once the sections are found and
+  // before their entries are indexed: for tests that change the file there,
+  // as another process may change a mapped input.
+  static std::unique_ptr<IniIndex> Build(Text file, Options options, const std::function<void()>& between_passes);
 
   // AppendSectionNames never waits. The others may wait for the background
   // indexing, and raise EOutOfMemory when it ran out of memory.
