@@ -37,7 +37,10 @@ class IniIndex {
   static std::unique_ptr<IniIndex> Build(Text file, Options options, const std::function<void()>& between_passes);
 
   // AppendSectionNames never waits. The others may wait for the background
-  // indexing, and raise EOutOfMemory when it ran out of memory.
+  // indexing (see Options), and raise when it stopped before the section
+  // they wait for: EOutOfMemory when it ran out of memory, EInOutError with
+  // the code of a failed read when another process changed the file so
+  // that the sections were not found again as at first.
   virtual void AppendSectionNames(StringList& list) const = 0;
   virtual void AppendKeyNames(Text section, StringList& list) const = 0;
   // The value of `key` in `section`, if any.
