@@ -20,7 +20,9 @@ class IniIndex {
     // the file allows, which halves the index.
     bool wide_offsets = false;
     // The sections' entries are indexed on a thread of their own while the
-    // caller goes on; a look-up of a section waits until its entries are in.
+    // caller goes on. A look-up of either of the two sections after the one
+    // last looked up waits until that section's entries are in; any other
+    // waits until every section's are, for the complete section table.
     bool in_background = false;
   };
 
