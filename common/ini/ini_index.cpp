@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kBackgroundFrom = std::size_t{1} << 20;
 
 // The look-ups. A run reads in file order, so each look-up first tries the
-// section of the last one, or the section after it, and in it the entry
+// section of the last one, or one of the two after it, and in it the entry
 // after the last one found; only what that misses goes to the tables.
 template <typename Offset>
 class IniIndexOf final : public IniIndex {

@@ -17,7 +17,7 @@ class IniIndex {
  public:
   struct Options {
     // Offsets of 64 bits whatever the file's size; otherwise 32 bits where
-    // the file allows, which halves the index.
+    // the file allows, which nearly halves the index.
     bool wide_offsets = false;
     // The sections' entries are indexed on a thread of their own while the
     // caller goes on. A look-up of either of the two sections after the one

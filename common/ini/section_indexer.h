@@ -84,7 +84,7 @@ class SectionIndexer {
     return true;
   }
 
-  // Enters section `number` in the section table, moves its entries into
+  // Enters section `number` in the section table, copies its entries into
   // the arena with its key table behind them, and makes it visible.
   void Publish(std::size_t number) {
     Section& section = index_.sections[number];
