@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -206,6 +207,57 @@ TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
   ASSERT_TRUE(repeated);
   EXPECT_EQ(repeated->text, "$10");
   EXPECT_EQ(repeated->number, 16);
+}
+
+// A mapped input may be changed in place by another process while it is
+// read. The sections are found in a first pass and found again, for their
+// lines, in the second: a section is indexed only when the second pass
+// finds it and the next one (or the file's end) where the first did, and
+// nothing after the first that is not. Look-ups of the sections not
+// indexed, like that of a name that might lie among them, end with the
+// report of a failed read; other changes the run may see. Each case edits
+// the file between the passes, then looks up every section in file order
+// and a name that is not in the file.
+TEST_P(ReaderRules, StopsIndexingWhereTheFileChangedBetweenThePasses) {
+  struct Edit {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* reads;
+  };
+  const Edit edits[] = {
+      {"a value changed", "a=1", "a=9", "A:9 B:2 C:3 D:none"},
+      {"the first section line gone", "[A]", "xA]", "A:1117 B:1117 C:1117 D:1117"},
+      {"the last section line gone", "[C]", "xC]", "A:1 B:1117 C:1117 D:1117"},
+      {"a section line moved", "b=2\n[C]\n", "[C]\nb=2\n", "A:1 B:1117 C:1117 D:1117"},
+      {"a section line after the last", "c=3", "[c]", "A:1 B:2 C:1117 D:1117"},
+      {"a section name longer", "[B]", "[BB", "A:1117 B:1117 C:1117 D:1117"},
+  };
+  const auto read = [](const IniIndex& index, const char* section, const char* key) -> std::string {
+    std::optional<Text> value;
+    if (const int code = InOutErrorCode([&] { value = index.FindValue(section, key); }); code != 0) {
+      return std::to_string(code);
+    }
+    return value ? std::string(*value) : "none";
+  };
+  for (const Edit& edit : edits) {
+    std::string file = "[A]\na=1\n[B]\nb=2\n[C]\nc=3\n";
+    const std::size_t at = file.find(edit.from);
+    ASSERT_NE(at, std::string::npos) << edit.what;
+    ASSERT_EQ(std::strlen(edit.from), std::strlen(edit.to)) << edit.what;
+    const auto index = IniIndex::Build(file, GetParam(), [&] {
+      std::memcpy(file.data() + at, edit.to, std::strlen(edit.to));  // in place, as in a mapping
+    });
+    std::string reads;
+    for (const char* section : {"A", "B", "C", "D"}) {
+      const std::string key(1, static_cast<char>(std::tolower(section[0])));
+      reads += std::string(reads.empty() ? "" : " ") + section + ":" + read(*index, section, key.c_str());
+    }
+    EXPECT_EQ(reads, edit.reads) << edit.what;
+    StringList sections;
+    index->AppendSectionNames(sections);
+    EXPECT_EQ(sections.ItemCount(), 3u) << edit.what;  // as the first pass found them
+  }
 }
 
 std::string LayoutName(const testing::TestParamInfo<IniIndex::Options>& info) {

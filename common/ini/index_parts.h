@@ -1,6 +1,7 @@
 // What the index is made of: spans of the file, entries and sections.
 // Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
-// 4 GiB, which halves the index, and 64 bits beyond.
+// 4 GiB, which nearly halves the index (an entry takes 20 bytes rather
+// than 40, a section 24 rather than 40), and 64 bits beyond.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // memory that holds every section's entries and key table. The first pass
 // (FindSections, on the caller's thread) finds the sections; the second
 // (section_indexer.h, perhaps on a thread of its own) finds them again for
-// their lines and fills in the rest, publishing section by section through
-// `ready`. Where each section's lines lie is not kept: it would cost the
+// their lines, checking that they are where they were, and fills in the
+// rest, publishing section by section through `ready`. Where each section's lines lie is not kept: it would cost the
 // index a fifth more memory.
 #pragma once
 

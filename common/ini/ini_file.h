@@ -1,8 +1,9 @@
 // The INI reader. Creating it only keeps the file name; the file is read
 // once, whole, at the first operation, and every operation answers from that
 // one reading. A missing file reads as a file without sections; a file that
-// exists but cannot be read raises EInOutError. The reading rules are those
-// of IniIndex (ini_index.h).
+// exists but cannot be read raises EInOutError, and so does a look-up that
+// another process's change to a mapped file leaves unanswered (IniIndex,
+// ini_index.h, which answers). The reading rules are in rules.h.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kBackgroundFrom = std::size_t{1} << 20;
 
 // The look-ups. A run reads in file order, so each look-up first tries the
-// section of the last one, or the section after it, and in it the entry
+// section of the last one, or one of the two after it, and in it the entry
 // after the last one found; only what that misses goes to the tables.
 template <typename Offset>
 class IniIndexOf final : public IniIndex {
@@ -25,8 +25,9 @@ class IniIndexOf final : public IniIndex {
   using Section = typename Parts::Section;
 
  public:
-  IniIndexOf(Text file, bool in_background) : index_(file) {
+  IniIndexOf(Text file, bool in_background, const std::function<void()>& between_passes) : index_(file) {
     index_.FindSections(*first_listing_);
+    if (between_passes) between_passes();
     const auto index_sections = [this](const std::atomic<bool>& stop) {
       SectionIndexer<Offset>(index_).Run(stop);
     };
@@ -120,11 +121,13 @@ std::unique_ptr<IniIndex> IniIndex::Build(Text file) {
   return Build(file, options);
 }
 
-std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options) {
+std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options) { return Build(file, options, nullptr); }
+
+std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options, const std::function<void()>& between_passes) {
   // Offsets and lengths are at most the file's size, and entry and section
   // numbers below it; the largest value, kNone, must stay free.
   if (!options.wide_offsets && file.size() < std::numeric_limits<std::uint32_t>::max()) {
-    return std::make_unique<IniIndexOf<std::uint32_t>>(file, options.in_background);
+    return std::make_unique<IniIndexOf<std::uint32_t>>(file, options.in_background, between_passes);
   }
-  return std::make_unique<IniIndexOf<std::uint64_t>>(file, options.in_background);
+  return std::make_unique<IniIndexOf<std::uint64_t>>(file, options.in_background, between_passes);
 }

@@ -5,6 +5,7 @@
 // by section, while the caller goes on (see Options).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,10 +17,12 @@ class IniIndex {
  public:
   struct Options {
     // Offsets of 64 bits whatever the file's size; otherwise 32 bits where
-    // the file allows, which halves the index.
+    // the file allows, which nearly halves the index.
     bool wide_offsets = false;
     // The sections' entries are indexed on a thread of their own while the
-    // caller goes on; a look-up of a section waits until its entries are in.
+    // caller goes on. A look-up of either of the two sections after the one
+    // last looked up waits until that section's entries are in; any other
+    // waits until every section's are, for the complete section table.
     bool in_background = false;
   };
 
@@ -30,9 +33,16 @@ class IniIndex {
   static std::unique_ptr<IniIndex> Build(Text file);
   // The same with the layout chosen, so that tests can check every one.
   static std::unique_ptr<IniIndex> Build(Text file, Options options);
+  // The same, calling `between_passes` once the sections are found and
+  // before their entries are indexed: for tests that change the file there,
+  // as another process may change a mapped input.
+  static std::unique_ptr<IniIndex> Build(Text file, Options options, const std::function<void()>& between_passes);
 
   // AppendSectionNames never waits. The others may wait for the background
-  // indexing, and raise EOutOfMemory when it ran out of memory.
+  // indexing (see Options), and raise when it stopped before the section
+  // they wait for: EOutOfMemory when it ran out of memory, EInOutError with
+  // the code of a failed read when another process changed the file so
+  // that the sections were not found again as at first.
   virtual void AppendSectionNames(StringList& list) const = 0;
   virtual void AppendKeyNames(Text section, StringList& list) const = 0;
   // The value of `key` in `section`, if any.

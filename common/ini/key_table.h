@@ -1,7 +1,7 @@
 // The key table of a section: a hash table on the ASCII-folded key names,
 // lying right behind the section's entries in the same block. Its slots
-// each hold an entry number or kNone, then comes one tag for each slot
-// (name_table.h). A section of at most 255 entries, as nearly every one is,
+// each hold an entry number, or the largest value of their type where
+// empty, then comes one tag for each slot (name_table.h). A section of at most 255 entries, as nearly every one is,
 // has slots of one byte; the others have slots of `Offset`.
 #pragma once
 

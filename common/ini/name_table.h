@@ -38,9 +38,11 @@ inline std::uint64_t HashFolded(Text name) {
 }
 
 // Table size for `count` items: at most three quarters full, except that a
-// table of one cache line (16 slots) may fill up to one free slot, since
-// probing within a line costs next to nothing. Sections of a few keys are
-// the common case, and this keeps their tables small.
+// table of fewer than 16 items may fill all but one slot (a probe ends at
+// an empty one). Sections of a few keys are the common case: such a key
+// table has slots of one byte, so its at most 16 slots and their tags take
+// at most 32 bytes, one or two cache lines wherever the table starts, and
+// the longer probes of a fuller table cost little there.
 inline std::size_t SlotCount(std::size_t count) {
   return std::bit_ceil(count < 16 ? count + 1 : count + count / 3 + 1);
 }
@@ -53,9 +55,10 @@ struct ProbeEnd {
 };
 
 // Open addressing with linear probing over a power-of-two table of item
-// numbers. Beside each slot lies a tag, one byte of its item's hash: names
-// are compared (ASCII case ignored) only where the tag agrees, which spares
-// most visits to the names themselves, far away in memory.
+// numbers, the largest value marking an empty slot. Each slot has a tag, one
+// byte of its item's hash, in an array of their own: names are compared
+// (ASCII case ignored) only where the tag agrees, which spares most visits
+// to the names themselves, far away in memory.
 template <typename Offset, typename NameOf>
 ProbeEnd Probe(const Offset* slots, const std::uint8_t* tags, std::size_t slot_count, Text name,
                NameOf name_of) {

@@ -23,9 +23,11 @@ class SectionIndexer {
  public:
   explicit SectionIndexer(IndexedFile<Offset>& index) : index_(index) {}
 
-  // Never throws: running out of memory is passed on to the look-ups that
-  // wait. Asked to stop (the index is going), it gives up within a few
-  // thousand lines, so that a long section does not hold up the caller.
+  // Never throws: running out of memory, and a file that another process
+  // changed since the first pass so that the sections are not found again
+  // as that pass found them, are passed on to the look-ups that wait.
+  // Asked to stop (the index is going), it gives up within a few thousand
+  // lines, so that a long section does not hold up the caller.
   void Run(const std::atomic<bool>& stop) noexcept {
     try {
       index_.section_slots.assign(SlotCount(index_.sections.size()), Parts::kNone);
@@ -35,20 +37,34 @@ class SectionIndexer {
       LineSplitter lines(end);
       // The sections again, in the same order, for where their lines lie:
       // from the line after a section's own to the next section's line.
+      // A section is indexed only when it and the next one (or the end of
+      // the file) are found where the first pass found them.
       SectionLines finder(file_lines);
       std::optional<SectionLine> next = finder.Next();
+      if (!FoundAgain(next, 0)) return index_.ready.Fail(ReadyCount::Failure::kFileChanged);
       for (std::size_t number = 0; number < index_.sections.size(); ++number) {
         const char* const first = next->lines;
         next = finder.Next();
+        if (!FoundAgain(next, number + 1)) return index_.ready.Fail(ReadyCount::Failure::kFileChanged);
         if (!Parse(first, next ? next->line : end, lines, stop)) return;
         Publish(number);
       }
     } catch (...) {
-      index_.ready.Fail();
+      index_.ready.Fail(ReadyCount::Failure::kOutOfMemory);
     }
   }
 
  private:
+  // Whether `found` is section `number` as the first pass found it, its
+  // name where it was and as long; after the last section, nothing.
+  bool FoundAgain(const std::optional<SectionLine>& found, std::size_t number) const {
+    if (number == index_.sections.size()) return !found;
+    if (!found) return false;
+    const typename Parts::Span name = Parts::SpanOf(index_.file, found->name);
+    const typename Parts::Span first = index_.sections[number].name;
+    return name.start == first.start && name.length == first.length;
+  }
+
   // Reads the lines in [line, end) into `parsed_`; false when asked to stop.
   bool Parse(const char* line, const char* end, LineSplitter& lines, const std::atomic<bool>& stop) {
     const Text file = index_.file;
@@ -68,7 +84,7 @@ class SectionIndexer {
     return true;
   }
 
-  // Enters section `number` in the section table, moves its entries into
+  // Enters section `number` in the section table, copies its entries into
   // the arena with its key table behind them, and makes it visible.
   void Publish(std::size_t number) {
     Section& section = index_.sections[number];
