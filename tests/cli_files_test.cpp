@@ -109,6 +109,33 @@ TEST_P(CliFilesTest, NamedInputThatIsMissingFailsBeforeAnyFileIsTouched) {
   }
 }
 
+// An input that exists but cannot be read fails as a missing one does:
+// before the output is created or truncated. (A plain run, which names no
+// input, keeps its order: waretab creates its output first.)
+TEST_P(CliFilesTest, NamedInputThatCannotBeReadFailsBeforeAnyFileIsTouched) {
+  const ProgramUnderTest& program = GetParam();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  std::filesystem::create_directory(dir_ / "folder.in");
+  WriteFile(dir_ / "secret.in", program.two_records);
+  std::filesystem::permissions(dir_ / "secret.in", std::filesystem::perms::none);
+  const std::string report = "Anwendungsfehler\nException EInOutError in Modul " + std::string(program.name) +
+                             " bei XXXXXXXX.\nDateizugriff verweigert.\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"folder.in"}, {"folder.in", "-o", "new.dat"}, {"secret.in"}, {"secret.in", "-o", "new.dat"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    WriteFile(dir_ / program.output, "old output");
+    std::filesystem::permissions(dir_ / program.output, std::filesystem::perms(0666));
+    RunOptions options;
+    options.unprivileged = true;
+    const RunResult result = Run(dir_.path(), arguments, options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(MaskAddress(result.stderr_text), report);
+    EXPECT_EQ(ReadFile(dir_ / program.output), "old output");
+    EXPECT_FALSE(FileExists(dir_ / "new.dat"));
+  }
+}
+
 TEST_P(CliFilesTest, OutputThatIsTheInputIsAUsageError) {
   const ProgramUnderTest& program = GetParam();
   WriteFile(dir_ / "table.in", program.two_records);
