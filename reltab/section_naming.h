@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "common/text/first_names.h"
+#include "common/text/folded_hash.h"
 #include "common/text/text.h"
 #include "reltab/version_record.h"
 
@@ -45,7 +46,7 @@ class SectionNamer {
 
  private:
   // A case-blind hash for the map of suffixes, which few names need.
-  struct HashFolded {
+  struct FoldedHasher {
     std::size_t operator()(std::string_view name) const { return static_cast<std::size_t>(FoldedHash(name)); }
   };
   struct SameFolded {
@@ -59,5 +60,5 @@ class SectionNamer {
   // The record of the first section of each name written as it is stored,
   // and the next "~N" for each stored name (a view of `records_`) that got one.
   FirstNames first_of_name_;
-  std::unordered_map<std::string_view, std::size_t, HashFolded, SameFolded> next_suffix_;
+  std::unordered_map<std::string_view, std::size_t, FoldedHasher, SameFolded> next_suffix_;
 };
