@@ -75,7 +75,7 @@ class VersionsCheck {
       if (!key) {
         WarnUnread(entry);
       } else if (firsts[*key] != nullptr) {
-        Warn(entry.line, "key " + Quoted(entry.key) + " repeats the one at line " +
+        Warn(entry.line, "key " + QuotedExcerpt(entry.key) + " repeats the one at line " +
                              std::to_string(firsts[*key]->line) + ": this line is never read");
       } else {
         firsts[*key] = &entry;
@@ -88,13 +88,13 @@ class VersionsCheck {
     } else {
       address.state = Address::State::kMissing;
       Add(section.line, Diagnostic::Severity::kError,
-          "section " + Quoted(section.name) + " has no VcrAdress, which every section needs (an integer text)");
+          "section " + QuotedExcerpt(section.name) + " has no VcrAdress, which every section needs (an integer text)");
     }
   }
 
   void CheckValue(Key key, const WalkedEntry& entry) {
     // Most values are fine: the text is made only for one that is not.
-    const auto what = [&] { return std::string(kKeyNames[key]) + " " + Quoted(entry.value); };
+    const auto what = [&] { return std::string(kKeyNames[key]) + " " + QuotedExcerpt(entry.value); };
     switch (key) {
       case kBuild:
       case kVersion:
@@ -121,9 +121,9 @@ class VersionsCheck {
   }
 
   void WarnUnread(const WalkedEntry& entry) {
-    std::string text = "key " + Quoted(entry.key) + " is not one that reltab reads";
+    std::string text = "key " + QuotedExcerpt(entry.key) + " is not one that reltab reads";
     if (const std::optional<Text> name = ClosestName(entry.key, kKeyNames)) {
-      text.append("; did you mean ").append(Quoted(*name)).append("?");
+      text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
     }
     Warn(entry.line, std::move(text));
   }
@@ -131,7 +131,7 @@ class VersionsCheck {
   // A section whose name came before: a run reads the keys of the first one
   // of that name, so it stops here too where that one has no valid VcrAdress.
   void CheckRepeat(const WalkedSection& section, std::size_t first) {
-    const std::string subject = "section " + Quoted(section.name) + " repeats the section at line " +
+    const std::string subject = "section " + QuotedExcerpt(section.name) + " repeats the section at line " +
                                 std::to_string(sections_[first].line);
     const Address& address = addresses_[first];
     switch (address.state) {
@@ -143,7 +143,7 @@ class VersionsCheck {
         break;
       case Address::State::kInvalid:
         Add(section.line, Diagnostic::Severity::kError,
-            subject + " and reads its keys: VcrAdress " + Quoted(address.text) + " at line " +
+            subject + " and reads its keys: VcrAdress " + QuotedExcerpt(address.text) + " at line " +
                 std::to_string(address.line) + " is not an integer text");
         break;
     }

@@ -34,17 +34,17 @@ TEST(DiagnosticTest, FormatsLocatedLinesAndSummaries) {
 }
 
 TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
-  EXPECT_EQ(Quoted(""), "''");
-  EXPECT_EQ(Quoted("Alpha,01020X0405"), "'Alpha,01020X0405'");
-  EXPECT_EQ(Quoted(std::string("a\0b\x1b[2J\x7F", 8)), "'a\\x00b\\x1B[2J\\x7F'");
-  EXPECT_EQ(Quoted(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
-  EXPECT_EQ(Quoted(std::string(61, 'x')), "'" + std::string(60, 'x') + "'...");
+  EXPECT_EQ(QuotedExcerpt(""), "''");
+  EXPECT_EQ(QuotedExcerpt("Alpha,01020X0405"), "'Alpha,01020X0405'");
+  EXPECT_EQ(QuotedExcerpt(std::string("a\0b\x1b[2J\x7F", 8)), "'a\\x00b\\x1B[2J\\x7F'");
+  EXPECT_EQ(QuotedExcerpt(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
+  EXPECT_EQ(QuotedExcerpt(std::string(61, 'x')), "'" + std::string(60, 'x') + "'...");
   // "é" is two bytes: the 60th byte would end within one, so it goes too.
   std::string accents = "x";
   for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
   std::string expected = "'x";
   for (int i = 0; i < 29; ++i) expected += "\xC3\xA9";
-  EXPECT_EQ(Quoted(accents), expected + "'...");
+  EXPECT_EQ(QuotedExcerpt(accents), expected + "'...");
 }
 
 TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {

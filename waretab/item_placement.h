@@ -44,6 +44,3 @@ class ItemPlacer {
   ItemRecord before_{};
   std::size_t section_ = 0;  // that of the last record placed
 };
-
-// "five-byte", "flag", "two-byte" or "bare".
-std::string_view FormName(ValueForm form);

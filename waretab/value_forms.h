@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/text/parse_integer.h"
 #include "common/text/text.h"
@@ -19,6 +20,17 @@ constexpr ValueForm FormOfSection(std::size_t section_number) {
   if (section_number == 5) return ValueForm::TwoByte;
   if (section_number <= 17) return ValueForm::Flag;
   return ValueForm::Bare;
+}
+
+// The form's name: "five-byte", "flag", "two-byte" or "bare".
+constexpr std::string_view FormName(ValueForm form) {
+  switch (form) {
+    case ValueForm::FiveByte: return "five-byte";
+    case ValueForm::Flag: return "flag";
+    case ValueForm::TwoByte: return "two-byte";
+    case ValueForm::Bare: return "bare";
+  }
+  return "";
 }
 
 // The Flag that the five-byte form sets: 0 in section 0, 1 in 1 and 2.
