@@ -33,8 +33,8 @@
 #include "common/program/compile_check.h"
 #include "common/report/decompile_error.h"
 #include "reltab/convert_versions.h"
+#include "reltab/possible_records.h"
 #include "reltab/section_naming.h"
-#include "reltab/version_checks.h"
 #include "reltab/version_record.h"
 
 namespace {
