@@ -25,6 +25,10 @@
 #include "common/text/text.h"
 #include "reltab/version_record.h"
 
+// The mark of the "~2", "~3", ... that lengthen a stored name
+// (common/text/repeat_suffix.h); the check of a version list knows it.
+inline constexpr char kCutNameMark = '~';
+
 // The full name to write is `stored` followed by `suffix`.
 struct SectionNaming {
   std::string_view stored;             // the stored name
