@@ -6,12 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
+#include "common/text/first_names.h"
 #include "common/text/parse_integer.h"
+#include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 #include "reltab/key_suggestion.h"
+#include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 
 namespace {
@@ -20,6 +22,13 @@ namespace {
 enum Key : std::size_t { kBuild, kVersion, kVcrString, kVcrAdress, kUnicode, kSoad, kMoad, kKeys };
 constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress",
                                                "unicode", "soad", "moad"};
+
+// A name that the decompiler lengthened: the 255 stored characters and its
+// "~2", "~3", ..., which keep apart sections whose stored names are the same
+// (section_naming.h). Only the stored characters matter to a run.
+bool IsLengthenedName(Text name) {
+  return name.size() > kVersionTextCapacity && IsRepeatSuffix(name.substr(kVersionTextCapacity), kCutNameMark);
+}
 
 std::optional<Key> KnownKey(Text key) {
   for (std::size_t k = 0; k < kKeys; ++k) {
@@ -51,7 +60,7 @@ class VersionsCheck {
       if (first == index) {
         CheckSection(*section, entries);
       } else {
-        CheckRepeat(*section, first);
+        CheckRepeat(*section, !entries.empty(), first);
       }
     }
     SortByLine(diagnostics_);
@@ -66,8 +75,10 @@ class VersionsCheck {
 
   // A section that is the first of its name: its own keys are read.
   void CheckSection(const WalkedSection& section, const std::vector<WalkedEntry>& entries) {
-    if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
-      Warn(section.line, std::move(*cut));
+    if (!IsLengthenedName(section.name)) {
+      if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
+        Warn(section.line, std::move(*cut));
+      }
     }
     std::array<const WalkedEntry*, kKeys> firsts{};  // the entry a run reads for each key
     for (const WalkedEntry& entry : entries) {
@@ -130,13 +141,18 @@ class VersionsCheck {
 
   // A section whose name came before: a run reads the keys of the first one
   // of that name, so it stops here too where that one has no valid VcrAdress.
-  void CheckRepeat(const WalkedSection& section, std::size_t first) {
+  // Where it does, the section writes the first one's record again, which is
+  // a likely mistake only when the section has lines of its own, never read:
+  // the decompiler writes a repeat without any.
+  void CheckRepeat(const WalkedSection& section, bool has_entries, std::size_t first) {
     const std::string subject = "section " + QuotedExcerpt(section.name) + " repeats the section at line " +
                                 std::to_string(sections_[first].line);
     const Address& address = addresses_[first];
     switch (address.state) {
       case Address::State::kValid:
-        Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+        if (has_entries) {
+          Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+        }
         break;
       case Address::State::kMissing:
         Add(section.line, Diagnostic::Severity::kError, subject + " and reads its keys, which have no VcrAdress");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/check/warnings.h"
+#include "common/text/repeat_suffix.h"
 #include "waretab/item_record.h"
 
 namespace {
@@ -66,7 +67,8 @@ std::optional<std::string> ValueError(Text value, ValueForm form, const EntryNam
 
 void WarnKey(const EntryName& entry, std::size_t line, std::vector<Diagnostic>& diagnostics) {
   const Text key = entry.key;
-  if (key.size() > 4) {
+  // The decompiler's "_2", "_3", ... keep a repeated key apart on purpose.
+  if (key.size() > 4 && !IsRepeatSuffix(key.substr(4), kRepeatedKeyMark)) {
     Warn(line, entry.Subject() + " is longer than 4 characters: only " + QuotedExcerpt(key.substr(0, 4)) + " is read",
          diagnostics);
   } else if (key.size() == 3) {

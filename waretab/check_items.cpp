@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
+#include "common/text/first_names.h"
 #include "common/text/text.h"
 #include "waretab/check_entry.h"
 #include "waretab/value_forms.h"
@@ -41,7 +41,12 @@ class ItemsCheck {
       } else {
         CheckRepeat(index, first, number, form);
       }
-      if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first]) WarnWrap(index, number);
+      // A section that the decompiler named by its number ("261 bare")
+      // wraps on purpose: its number is what the records need.
+      if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first] &&
+          section->name != NumberedSectionName(number)) {
+        WarnWrap(index, number);
+      }
       ++number;
     }
     SortByLine(diagnostics_);
