@@ -47,7 +47,9 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(DecompileVersionsTest, TextCompilesBackToTheSameBytes) {
-  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertVersions, DecompileVersions, CheckVersions, 1064, c);
+  for (const RoundTripCase& c : RoundTripCases()) {
+    ExpectRoundTrip(ConvertVersions, DecompileVersions, CheckVersions, 1064, c);
+  }
 }
 
 TEST(DecompileVersionsTest, WritesOneLinePerKeyAndMarksRepeatedAndLengthenedNames) {
