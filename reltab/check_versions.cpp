@@ -6,12 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
+#include "common/text/first_names.h"
 #include "common/text/parse_integer.h"
+#include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 #include "reltab/key_suggestion.h"
+#include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 
 namespace {
@@ -20,6 +22,13 @@ namespace {
 enum Key : std::size_t { kBuild, kVersion, kVcrString, kVcrAdress, kUnicode, kSoad, kMoad, kKeys };
 constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress",
                                                "unicode", "soad", "moad"};
+
+// A name that the decompiler lengthened: the 255 stored characters and its
+// "~2", "~3", ..., which keep apart sections whose stored names are the same
+// (section_naming.h). Only the stored characters matter to a run.
+bool IsLengthenedName(Text name) {
+  return name.size() > kVersionTextCapacity && IsRepeatSuffix(name.substr(kVersionTextCapacity), kCutNameMark);
+}
 
 std::optional<Key> KnownKey(Text key) {
   for (std::size_t k = 0; k < kKeys; ++k) {
@@ -51,7 +60,7 @@ class VersionsCheck {
       if (first == index) {
         CheckSection(*section, entries);
       } else {
-        CheckRepeat(*section, first);
+        CheckRepeat(*section, !entries.empty(), first);
       }
     }
     SortByLine(diagnostics_);
@@ -66,8 +75,10 @@ class VersionsCheck {
 
   // A section that is the first of its name: its own keys are read.
   void CheckSection(const WalkedSection& section, const std::vector<WalkedEntry>& entries) {
-    if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
-      Warn(section.line, std::move(*cut));
+    if (!IsLengthenedName(section.name)) {
+      if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
+        Warn(section.line, std::move(*cut));
+      }
     }
     std::array<const WalkedEntry*, kKeys> firsts{};  // the entry a run reads for each key
     for (const WalkedEntry& entry : entries) {
@@ -75,7 +86,7 @@ class VersionsCheck {
       if (!key) {
         WarnUnread(entry);
       } else if (firsts[*key] != nullptr) {
-        Warn(entry.line, "key " + Quoted(entry.key) + " repeats the one at line " +
+        Warn(entry.line, "key " + QuotedExcerpt(entry.key) + " repeats the one at line " +
                              std::to_string(firsts[*key]->line) + ": this line is never read");
       } else {
         firsts[*key] = &entry;
@@ -88,13 +99,13 @@ class VersionsCheck {
     } else {
       address.state = Address::State::kMissing;
       Add(section.line, Diagnostic::Severity::kError,
-          "section " + Quoted(section.name) + " has no VcrAdress, which every section needs (an integer text)");
+          "section " + QuotedExcerpt(section.name) + " has no VcrAdress, which every section needs (an integer text)");
     }
   }
 
   void CheckValue(Key key, const WalkedEntry& entry) {
     // Most values are fine: the text is made only for one that is not.
-    const auto what = [&] { return std::string(kKeyNames[key]) + " " + Quoted(entry.value); };
+    const auto what = [&] { return std::string(kKeyNames[key]) + " " + QuotedExcerpt(entry.value); };
     switch (key) {
       case kBuild:
       case kVersion:
@@ -121,29 +132,34 @@ class VersionsCheck {
   }
 
   void WarnUnread(const WalkedEntry& entry) {
-    std::string text = "key " + Quoted(entry.key) + " is not one that reltab reads";
+    std::string text = "key " + QuotedExcerpt(entry.key) + " is not one that reltab reads";
     if (const std::optional<Text> name = ClosestName(entry.key, kKeyNames)) {
-      text.append("; did you mean ").append(Quoted(*name)).append("?");
+      text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
     }
     Warn(entry.line, std::move(text));
   }
 
   // A section whose name came before: a run reads the keys of the first one
   // of that name, so it stops here too where that one has no valid VcrAdress.
-  void CheckRepeat(const WalkedSection& section, std::size_t first) {
-    const std::string subject = "section " + Quoted(section.name) + " repeats the section at line " +
+  // Where it does, the section writes the first one's record again, which is
+  // a likely mistake only when the section has lines of its own, never read:
+  // the decompiler writes a repeat without any.
+  void CheckRepeat(const WalkedSection& section, bool has_entries, std::size_t first) {
+    const std::string subject = "section " + QuotedExcerpt(section.name) + " repeats the section at line " +
                                 std::to_string(sections_[first].line);
     const Address& address = addresses_[first];
     switch (address.state) {
       case Address::State::kValid:
-        Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+        if (has_entries) {
+          Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+        }
         break;
       case Address::State::kMissing:
         Add(section.line, Diagnostic::Severity::kError, subject + " and reads its keys, which have no VcrAdress");
         break;
       case Address::State::kInvalid:
         Add(section.line, Diagnostic::Severity::kError,
-            subject + " and reads its keys: VcrAdress " + Quoted(address.text) + " at line " +
+            subject + " and reads its keys: VcrAdress " + QuotedExcerpt(address.text) + " at line " +
                 std::to_string(address.line) + " is not an integer text");
         break;
     }

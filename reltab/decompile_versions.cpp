@@ -32,8 +32,8 @@
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
 #include "reltab/convert_versions.h"
+#include "reltab/possible_records.h"
 #include "reltab/section_naming.h"
-#include "reltab/version_checks.h"
 #include "reltab/version_record.h"
 
 namespace {

@@ -6,10 +6,10 @@
 std::size_t EditDistance(Text a, Text b, std::size_t limit) {
   const std::size_t over = limit + 1;
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return over;
-  // Rows of the optimal-string-alignment table, with letters folded. The
-  // lengths differ by at most `limit`, so a long text costs little more
-  // than a short one only when both are long; the callers' known names are
-  // short.
+  // Rows of the optimal-string-alignment table, with letters folded. Each
+  // row spans the whole of `b`, not only the cells within `limit` of the
+  // diagonal, so two long texts cost the product of their lengths; the
+  // callers compare keys with short known names.
   const std::size_t n = b.size();
   // Three rows, on the stack for the short names that are the usual case:
   // every unread key of a file is compared with every known one.

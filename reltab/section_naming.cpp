@@ -6,6 +6,7 @@
 
 #include "common/ini/rules.h"
 #include "common/files/decompile_check.h"
+#include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 
 namespace {
@@ -58,5 +59,5 @@ SectionNaming SectionNamer::Name(const VersionRecord& record, std::size_t index)
   }
   // A name cut from a longer one: what follows the 255 characters is free.
   const auto [next, ignored] = next_suffix_.try_emplace(stored, 2);
-  return {stored, "~" + std::to_string(next->second++), std::nullopt};
+  return {stored, RepeatSuffix(kCutNameMark, next->second++), std::nullopt};
 }

@@ -21,8 +21,13 @@
 #include <unordered_map>
 
 #include "common/text/first_names.h"
+#include "common/text/folded_hash.h"
 #include "common/text/text.h"
 #include "reltab/version_record.h"
+
+// The mark of the "~2", "~3", ... that lengthen a stored name
+// (common/text/repeat_suffix.h); the check of a version list knows it.
+inline constexpr char kCutNameMark = '~';
 
 // The full name to write is `stored` followed by `suffix`.
 struct SectionNaming {
@@ -45,7 +50,7 @@ class SectionNamer {
 
  private:
   // A case-blind hash for the map of suffixes, which few names need.
-  struct HashFolded {
+  struct FoldedHasher {
     std::size_t operator()(std::string_view name) const { return static_cast<std::size_t>(FoldedHash(name)); }
   };
   struct SameFolded {
@@ -59,5 +64,5 @@ class SectionNamer {
   // The record of the first section of each name written as it is stored,
   // and the next "~N" for each stored name (a view of `records_`) that got one.
   FirstNames first_of_name_;
-  std::unordered_map<std::string_view, std::size_t, HashFolded, SameFolded> next_suffix_;
+  std::unordered_map<std::string_view, std::size_t, FoldedHasher, SameFolded> next_suffix_;
 };

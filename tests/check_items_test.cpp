@@ -39,6 +39,13 @@ std::string EntryInSection(std::size_t number, const std::string& entry) {
   return input + "[Target]\n" + entry + "\n";
 }
 
+// `count` sections without keys, one a line, named S0, S1, ...
+std::string Sections(int count) {
+  std::string sections;
+  for (int i = 0; i < count; ++i) sections += "[S" + std::to_string(i) + "]\n";
+  return sections;
+}
+
 std::string Repeated(const std::string& text, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += text;
@@ -198,6 +205,15 @@ TEST(CheckItemsTest, EachWarningFiresAndTheRunCompletes) {
         "section number 3 it converts that one's keys, and its own lines are never read"}},
       {"key longer than 4 characters", "[A]\n0A1F99=a,0102030405\n",
        {"items.txt:2: warning: key '0A1F99' is longer than 4 characters: only '0A1F' is read"}},
+      {"keys longer than 4 characters, close to the decompiler's suffix",
+       "[A]\n0A1F_1=a,0102030405\n0A1F_02=b,0102030405\n0A1F_=c,0102030405\n0A1F_2x=d,0102030405\n"
+       "0A1F__2=e,0102030405\n0A1F2_2=f,0102030405\n",
+       {"items.txt:2: warning: key '0A1F_1' is longer than 4 characters: only '0A1F' is read",
+        "items.txt:3: warning: key '0A1F_02' is longer than 4 characters: only '0A1F' is read",
+        "items.txt:4: warning: key '0A1F_' is longer than 4 characters: only '0A1F' is read",
+        "items.txt:5: warning: key '0A1F_2x' is longer than 4 characters: only '0A1F' is read",
+        "items.txt:6: warning: key '0A1F__2' is longer than 4 characters: only '0A1F' is read",
+        "items.txt:7: warning: key '0A1F2_2' is longer than 4 characters: only '0A1F' is read"}},
       {"key of 3 characters", "[A]\nA1F=a,0102030405\n",
        {"items.txt:2: warning: key 'A1F' has 3 characters: its second byte is read from 'F' alone"}},
       {"value shorter than the five-byte form", "[A]\n0001=0102030405\n",
@@ -224,6 +240,9 @@ TEST(CheckItemsTest, EachWarningFiresAndTheRunCompletes) {
       {"section number past 255", past_256,
        {"items.txt:257: warning: section 'S256' is section number 256: records hold the number modulo 256, so its "
         "records store 0, and later sections' numbers wrap likewise"}},
+      {"section number past 255, named as the decompiler names another number", Sections(256) + "[257 bare]\n0001=x\n",
+       {"items.txt:257: warning: section '257 bare' is section number 256: records hold the number modulo 256, so "
+        "its records store 0, and later sections' numbers wrap likewise"}},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +264,10 @@ TEST(CheckItemsTest, CleanInputsGiveNoDiagnostics) {
       "[A]\n 0001 = \"Name, with a comma;0102030405\" \n0002='" + std::string(55, 'n') + ",0102030405'\n",
       "[\xC3\x84]\n0001=a,0102030405\n[\xC3\xA4]\n0001=b,0102030405\n",  // only ASCII letters fold
       many_sections,  // numbers past 255, but no records there
+      // The decompiler's text: repeated keys kept apart by "_2", "_3", ...,
+      // and a section past 255 named by its number.
+      "[A]\n0A1F=a,0102030405\n0A1F_2=b,0102030405\n0a1f_3=c,0102030405\n0A1F_10=d,0102030405\n",
+      Sections(256) + "[256 bare]\n0001=x\n[257 bare]\n0001=y\n",
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file.substr(0, 80));

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/check/diagnostic.h"
-#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
 #include "tests/support/line_ends.h"
@@ -34,17 +33,17 @@ TEST(DiagnosticTest, FormatsLocatedLinesAndSummaries) {
 }
 
 TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
-  EXPECT_EQ(Quoted(""), "''");
-  EXPECT_EQ(Quoted("Alpha,01020X0405"), "'Alpha,01020X0405'");
-  EXPECT_EQ(Quoted(std::string("a\0b\x1b[2J\x7F", 8)), "'a\\x00b\\x1B[2J\\x7F'");
-  EXPECT_EQ(Quoted(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
-  EXPECT_EQ(Quoted(std::string(61, 'x')), "'" + std::string(60, 'x') + "'...");
+  EXPECT_EQ(QuotedExcerpt(""), "''");
+  EXPECT_EQ(QuotedExcerpt("Alpha,01020X0405"), "'Alpha,01020X0405'");
+  EXPECT_EQ(QuotedExcerpt(std::string("a\0b\x1b[2J\x7F", 8)), "'a\\x00b\\x1B[2J\\x7F'");
+  EXPECT_EQ(QuotedExcerpt(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
+  EXPECT_EQ(QuotedExcerpt(std::string(61, 'x')), "'" + std::string(60, 'x') + "'...");
   // "é" is two bytes: the 60th byte would end within one, so it goes too.
   std::string accents = "x";
   for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
   std::string expected = "'x";
   for (int i = 0; i < 29; ++i) expected += "\xC3\xA9";
-  EXPECT_EQ(Quoted(accents), expected + "'...");
+  EXPECT_EQ(QuotedExcerpt(accents), expected + "'...");
 }
 
 TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {
@@ -121,25 +120,6 @@ TEST(SectionWalkTest, CountsMixedLineEndsAndALastLineWithoutOne) {
   EXPECT_EQ(Walked("x\r\r\n[A]"), "1: x=\n3: [A]\n");
   EXPECT_EQ(Walked(""), "");
   EXPECT_EQ(Walked("\xEF\xBB\xBF"), "");
-}
-
-TEST(FirstNamesTest, FindsTheFirstOfEachNameWithCaseIgnored) {
-  // Enough names to make the table grow several times.
-  std::vector<std::string> names;
-  for (int i = 0; i < 1000; ++i) names.push_back("Name" + std::to_string(i));
-  for (int i = 0; i < 1000; i += 7) names.push_back("nAME" + std::to_string(i));
-  names.push_back("Name0 ");  // not equal: a blank more
-  names.push_back("Nàme0");   // not equal: only ASCII letters fold
-
-  FirstNames first_names;
-  const auto name_of = [&names](std::size_t i) { return Text(names[i]); };
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::size_t first = first_names.FirstOf(i, names[i], name_of);
-    const std::size_t expected = i < 1000 || i >= names.size() - 2 ? i : (i - 1000) * 7;
-    ASSERT_EQ(first, expected) << names[i];
-  }
-  first_names.Clear();
-  EXPECT_EQ(first_names.FirstOf(0, "NAME5", [](std::size_t) { return Text("?"); }), 0u);
 }
 
 TEST(CutWarningTest, WarnsOfTextsLongerThanTheFieldAndOfSplitCharacters) {

@@ -132,6 +132,17 @@ TEST(CheckVersionsTest, EachWarningFiresAndTheRunCompletes) {
       {"section name longer than 255", "[" + long_text + "]\nVcrAdress=1\n",
        {"versions.ini:1: warning: section name " + shown +
         " is longer than 255 characters: only the first 255 are stored"}},
+      {"section names longer than 255, close to the decompiler's suffix",
+       "[" + long_text.substr(0, 255) + "~1]\nVcrAdress=1\n[" + long_text.substr(0, 255) + "~02]\nVcrAdress=1\n[" +
+           long_text.substr(0, 254) + "~2]\nVcrAdress=1\n[" + long_text.substr(0, 255) + "~2~]\nVcrAdress=1\n",
+       {"versions.ini:1: warning: section name " + shown +
+            " is longer than 255 characters: only the first 255 are stored",
+        "versions.ini:3: warning: section name " + shown +
+            " is longer than 255 characters: only the first 255 are stored",
+        "versions.ini:5: warning: section name " + shown +
+            " is longer than 255 characters: only the first 255 are stored",
+        "versions.ini:7: warning: section name " + shown +
+            " is longer than 255 characters: only the first 255 are stored"}},
       {"text cut within a UTF-8 character", "[v]\nVcrAdress=1\nVcrString=" + accents + "\n",
        {"versions.ini:3: warning: VcrString '" + accents.substr(0, 60) +
         "'... is longer than 255 characters: only the first 255 are stored, and they end within a UTF-8 "
@@ -153,6 +164,10 @@ TEST(CheckVersionsTest, CleanInputsGiveNoDiagnostics) {
       "[v]\nBUILD=1\nVersion=\"2\"\nvcrstring=x ; y\nVCRADRESS=  -2147483648\nUnicode=0x0\nSoad=-5\nMOAD=$7FFFFFFF\n",
       "[v]\nVcrAdress=$FFFFFFFF\nbuild=" + std::string(255, 'b') + "\n",
       "[\xC3\x84]\nVcrAdress=1\n[\xC3\xA4]\nVcrAdress=2\n",  // only ASCII letters fold
+      // The decompiler's text: cut names lengthened by "~2", "~3", ..., and
+      // a repeated name without lines of its own.
+      "[" + std::string(255, 'n') + "~2]\nVcrAdress=1\n[" + std::string(255, 'n') + "~13]\nVcrAdress=2\n",
+      "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\n",
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file.substr(0, 80));

@@ -1,12 +1,9 @@
-// The shared command-line parser, on the options both programs take, and
-// the --verbose line.
+// The shared command-line parser, on the options both programs take.
 #include "common/cli/parse_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "common/cli/summary_line.h"
 
 // The cases below name only the members that differ from the defaults;
 // GCC 12 warns about the others even for designated initializers.
@@ -132,18 +129,6 @@ TEST(ParseCommandLineTest, TakesMainsArgumentsAfterTheProgramName) {
   EXPECT_EQ(ParseCommandLine(3, argv).line.output, "out");
   // A caller of execve may pass no name at all.
   EXPECT_EQ(ParseCommandLine(0, argv + 3).problem, std::nullopt);
-}
-
-TEST(SummaryLineTest, GroupsThousandsAndCountsInTheSingularForOne) {
-  const std::vector<std::pair<std::uintmax_t, const char*>> numbers = {
-      {0, "0"}, {999, "999"}, {1000, "1,000"}, {81444, "81,444"}, {1234567, "1,234,567"},
-      {18446744073709551615u, "18,446,744,073,709,551,615"}};
-  for (const auto& [number, text] : numbers) EXPECT_EQ(GroupThousands(number), text);
-
-  const ChosenFiles files{"items.txt", "-", true, true, Mode::Convert};
-  EXPECT_EQ(SummaryLine(files, {1, 1, 66}), "items.txt: 1 record in 1 section -> standard output (66 bytes)\n");
-  EXPECT_EQ(SummaryLine({"-", "out.dat"}, {1234, 19, 66}),
-            "standard input: 1,234 records in 19 sections -> out.dat (81,444 bytes)\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
+#include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(DecompileItemsTest, TextCompilesBackToTheSameBytes) {
-  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertItems, DecompileItems, 66, c);
+  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertItems, DecompileItems, CheckItems, 66, c);
 }
 
 TEST(DecompileItemsTest, WritesOneReadableLinePerRecord) {

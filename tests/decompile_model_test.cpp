@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "reltab/check_versions.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decompile_versions.h"
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
+#include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 #include "waretab/decompile_items.h"
 
@@ -30,7 +32,7 @@ std::vector<std::string> CaseFiles(const char* program) {
   return files;
 }
 
-void ExpectRoundTrips(const char* program, Conversion convert, Decompiler decompile) {
+void ExpectRoundTrips(const char* program, Conversion convert, Decompiler decompile, Checker check) {
   const std::vector<std::string> files = CaseFiles(program);
   if (files.empty()) GTEST_SKIP() << "no cases: set MODEL_CASES_DIR (tests/model/write_cases.py)";
   std::size_t records = 0;
@@ -43,16 +45,17 @@ void ExpectRoundTrips(const char* program, Conversion convert, Decompiler decomp
     const Compiled again = Compile(convert, text);
     ASSERT_EQ(again.error, "");
     ASSERT_TRUE(again.records == original.records) << "the text compiles to other bytes";
+    ASSERT_EQ(Findings(check, text), "") << text;
   }
   EXPECT_GT(records, 0u) << "the cases hold no records at all";
 }
 
 TEST(DecompileModelCasesTest, WaretabFilesCompileBack) {
-  ExpectRoundTrips("waretab", ConvertItems, DecompileItems);
+  ExpectRoundTrips("waretab", ConvertItems, DecompileItems, CheckItems);
 }
 
 TEST(DecompileModelCasesTest, ReltabFilesCompileBack) {
-  ExpectRoundTrips("reltab", ConvertVersions, DecompileVersions);
+  ExpectRoundTrips("reltab", ConvertVersions, DecompileVersions, CheckVersions);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The decompile mode of both programs, run as a user runs it: the text on
 // standard output or in -o FILE, a refusal as one line on standard error
-// with nothing written, and the text compiling back to the same bytes.
+// with nothing written, and the text compiling back to the same bytes and
+// checking clean.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,12 @@ TEST_P(DecompileProgramTest, TheTextCompilesBackToTheSameBytes) {
 
   EXPECT_EQ(Run({"text.ini", "-o", "again.dat"}).exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "again.dat"), records);
+
+  // The check finds nothing in the decompiler's text, not even a warning.
+  const RunResult checked = Run({"--check", "--strict", "text.ini"});
+  EXPECT_EQ(checked.exit_code, 0);
+  EXPECT_EQ(checked.stdout_text, "");
+  EXPECT_EQ(checked.stderr_text, "text.ini: 0 errors, 0 warnings\n");
 }
 
 TEST_P(DecompileProgramTest, AFileNoRunCanLeaveIsRefusedWithOneLine) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reltab/check_versions.h"
 #include "reltab/convert_versions.h"
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
@@ -46,7 +47,9 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(DecompileVersionsTest, TextCompilesBackToTheSameBytes) {
-  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(ConvertVersions, DecompileVersions, 1064, c);
+  for (const RoundTripCase& c : RoundTripCases()) {
+    ExpectRoundTrip(ConvertVersions, DecompileVersions, CheckVersions, 1064, c);
+  }
 }
 
 TEST(DecompileVersionsTest, WritesOneLinePerKeyAndMarksRepeatedAndLengthenedNames) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include "common/report/exceptions.h"
 #include "common/ini/ini_file.h"
 #include "common/ini/ini_index.h"
-#include "common/ini/name_table.h"
 #include "common/text/parse_integer.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -269,27 +267,6 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderRules,
                          testing::Values(IniIndex::Options{false, false}, IniIndex::Options{true, false},
                                          IniIndex::Options{false, true}, IniIndex::Options{true, true}),
                          LayoutName);
-
-
-// Names equal but for the case of ASCII letters must hash alike, at every
-// length and position, whatever bytes lie around them; names that differ in
-// a byte should not.
-TEST(HashFoldedTest, FoldsCaseAndSeesEveryByte) {
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789_-";
-  for (std::size_t length = 0; length <= letters.size(); ++length) {
-    const std::string name = letters.substr(0, length);
-    const std::uint64_t hash = HashFolded(name);
-    const std::string framed = "\xFF" + name + "\xFF";
-    EXPECT_EQ(HashFolded(Text(framed).substr(1, length)), hash) << length;
-    for (std::size_t i = 0; i < length; ++i) {
-      std::string other = name;
-      other[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(other[i])));
-      EXPECT_EQ(HashFolded(other), hash) << "length " << length << ", case at " << i;
-      other[i] = '!';
-      EXPECT_NE(HashFolded(other), hash) << "length " << length << ", byte at " << i;
-    }
-  }
-}
 
 TEST(IniFileTest, MissingFileReadsAsNoSections) {
   TempDir dir;

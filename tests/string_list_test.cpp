@@ -21,7 +21,7 @@ TEST(StringListTest, KeepsOrderAndDuplicates) {
 TEST(StringListTest, AppendEachAddsBehindWhatIsThere) {
   StringList list;
   list.Append("first");
-  // More items than are fetched ahead, empty ones among them.
+  // Many items, empty ones among them.
   std::vector<std::string> texts;
   for (int i = 0; i < 40; ++i) {
     texts.push_back(i % 3 == 0 ? "" : std::string(static_cast<std::size_t>(i), 'x'));

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "common/check/warnings.h"
+#include "common/text/repeat_suffix.h"
 #include "waretab/item_record.h"
 
 namespace {
 
-const char* FormName(ValueForm form) {
+// The form with the value layout it expects, as the check's messages name it.
+const char* FormDescription(ValueForm form) {
   switch (form) {
     case ValueForm::FiveByte: return "five-byte form (name, separator, ten hex digits)";
     case ValueForm::Flag: return "flag form (name, separator, one flag character)";
@@ -25,7 +27,7 @@ std::optional<Text> BadPair(Text text, std::ptrdiff_t position) {
   return pair;
 }
 
-std::string NotAHexPair(Text pair) { return Quoted("$" + std::string(pair)) + " is not a hex pair"; }
+std::string NotAHexPair(Text pair) { return QuotedExcerpt("$" + std::string(pair)) + " is not a hex pair"; }
 
 void Warn(std::size_t line, std::string text, std::vector<Diagnostic>& diagnostics) {
   diagnostics.push_back({line, Diagnostic::Severity::kWarning, std::move(text)});
@@ -34,7 +36,7 @@ void Warn(std::size_t line, std::string text, std::vector<Diagnostic>& diagnosti
 }  // namespace
 
 std::string EntryName::Subject() const {
-  std::string subject = "key " + Quoted(key);
+  std::string subject = "key " + QuotedExcerpt(key);
   if (other_line != 0) subject.append(" at line ").append(std::to_string(other_line));
   return subject;
 }
@@ -56,7 +58,7 @@ std::optional<std::string> ValueError(Text value, ValueForm form, const EntryNam
   const auto pairs = static_cast<std::ptrdiff_t>(form == ValueForm::Flag ? 0 : FieldWidth(form) / 2);
   for (std::ptrdiff_t k = 0; k < pairs; ++k) {
     if (const std::optional<Text> pair = BadPair(value, length - 1 - 2 * k)) {
-      return entry.Subject() + ": value " + Quoted(value) + " is not valid for the " + FormName(form) +
+      return entry.Subject() + ": value " + QuotedExcerpt(value) + " is not valid for the " + FormDescription(form) +
              ": " + NotAHexPair(*pair);
     }
   }
@@ -65,11 +67,12 @@ std::optional<std::string> ValueError(Text value, ValueForm form, const EntryNam
 
 void WarnKey(const EntryName& entry, std::size_t line, std::vector<Diagnostic>& diagnostics) {
   const Text key = entry.key;
-  if (key.size() > 4) {
-    Warn(line, entry.Subject() + " is longer than 4 characters: only " + Quoted(key.substr(0, 4)) + " is read",
+  // The decompiler's "_2", "_3", ... keep a repeated key apart on purpose.
+  if (key.size() > 4 && !IsRepeatSuffix(key.substr(4), kRepeatedKeyMark)) {
+    Warn(line, entry.Subject() + " is longer than 4 characters: only " + QuotedExcerpt(key.substr(0, 4)) + " is read",
          diagnostics);
   } else if (key.size() == 3) {
-    Warn(line, entry.Subject() + " has 3 characters: its second byte is read from " + Quoted(key.substr(2)) +
+    Warn(line, entry.Subject() + " has 3 characters: its second byte is read from " + QuotedExcerpt(key.substr(2)) +
                    " alone",
          diagnostics);
   }
@@ -81,15 +84,15 @@ void WarnValue(Text value, ValueForm form, const EntryName& entry, std::size_t l
   const std::size_t width = FieldWidth(form);
   if (value.size() < width + 1) {
     Warn(line,
-         entry.Subject() + ": value " + Quoted(value) + " is shorter than the " + FormName(form) +
+         entry.Subject() + ": value " + QuotedExcerpt(value) + " is shorter than the " + FormDescription(form) +
              ", which needs at least " + std::to_string(width + 1) + " characters: the whole value is the name",
          diagnostics);
     return;
   }
   if (form == ValueForm::Flag && value.back() != '0' && value.back() != '1') {
     Warn(line,
-         entry.Subject() + ": the flag character " + Quoted(value.substr(value.size() - 1)) + " of value " +
-             Quoted(value) + " is neither '0' nor '1': Flag is 0",
+         entry.Subject() + ": the flag character " + QuotedExcerpt(value.substr(value.size() - 1)) + " of value " +
+             QuotedExcerpt(value) + " is neither '0' nor '1': Flag is 0",
          diagnostics);
   }
   const Text name = NameBefore(value, width);

@@ -30,7 +30,9 @@ std::optional<std::string> KeyError(const EntryName& entry);
 std::optional<std::string> ValueError(Text value, ValueForm form, const EntryName& entry);
 
 // Warnings for a key without error: characters after the fourth, which are
-// ignored, or only three, the last one making the second byte alone.
+// ignored, or only three, the last one making the second byte alone. The
+// decompiler's suffix of a repeated key ("_2", "_3", ... after exactly four
+// characters) is no warning: it keeps the repeats apart on purpose.
 void WarnKey(const EntryName& entry, std::size_t line, std::vector<Diagnostic>& diagnostics);
 
 // Warnings for a value without error in `form`: shorter than the form, a

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/text/first_names.h"
 #include "common/check/section_walk.h"
 #include "common/check/warnings.h"
+#include "common/text/first_names.h"
 #include "common/text/text.h"
 #include "waretab/check_entry.h"
 #include "waretab/value_forms.h"
@@ -41,7 +41,12 @@ class ItemsCheck {
       } else {
         CheckRepeat(index, first, number, form);
       }
-      if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first]) WarnWrap(index, number);
+      // A section that the decompiler named by its number ("261 bare")
+      // wraps on purpose: its number is what the records need.
+      if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first] &&
+          section->name != NumberedSectionName(number)) {
+        WarnWrap(index, number);
+      }
       ++number;
     }
     SortByLine(diagnostics_);
@@ -69,7 +74,7 @@ class ItemsCheck {
         // Its record is written with the first one's value, and the same
         // key pairs: an error there is the first one's.
         Add(entry.line, Diagnostic::Severity::kWarning,
-            "key " + Quoted(entry.key) + " repeats the one at line " + std::to_string(entries[first].line) +
+            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(entries[first].line) +
                 ": its record takes that line's value, and this line's value is never read");
         continue;
       }
@@ -95,7 +100,7 @@ class ItemsCheck {
     const std::string at = " at line " + std::to_string(sections_[first].line);
     const std::string as = "section number " + std::to_string(number);
     const bool later_default = first == default_;
-    std::string text = "section " + Quoted(section.name);
+    std::string text = "section " + QuotedExcerpt(section.name);
     text += later_default ? " is not left out like the first section of that name" + at
                           : " repeats the section" + at;
     if (const std::optional<std::string>& error = FirstFailure(first, form)) {
@@ -135,7 +140,7 @@ class ItemsCheck {
   void WarnWrap(std::size_t index, std::size_t number) {
     wrap_warned_ = true;
     Add(sections_[index].line, Diagnostic::Severity::kWarning,
-        "section " + Quoted(sections_[index].name) + " is section number " + std::to_string(number) +
+        "section " + QuotedExcerpt(sections_[index].name) + " is section number " + std::to_string(number) +
             ": records hold the number modulo 256, so its records store " +
             std::to_string(number % kSectionNumbers) + ", and later sections' numbers wrap likewise");
   }

@@ -40,6 +40,7 @@
 
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
+#include "common/text/repeat_suffix.h"
 #include "waretab/convert_items.h"
 #include "waretab/item_placement.h"
 #include "waretab/item_record.h"
@@ -85,9 +86,7 @@ class SectionKeys {
 
 void AppendSectionHeader(std::string& text, std::size_t number) {
   text += '[';
-  text += std::to_string(number);
-  text += ' ';
-  text += FormName(FormOfSection(number));
+  text += NumberedSectionName(number);
   text += "]\n";
 }
 
@@ -122,10 +121,7 @@ void AppendRecordLine(std::string& text, std::string& value, const ItemRecord& r
                       ValueForm form, std::uint32_t key_count) {
   AppendHex(text, record.KeyByte1);
   AppendHex(text, record.KeyByte2);
-  if (key_count > 1) {
-    text += '_';
-    text += std::to_string(key_count);
-  }
+  if (key_count > 1) text += RepeatSuffix(kRepeatedKeyMark, key_count);
   text += '=';
   if (form == ValueForm::Bare) {
     text += '\n';

@@ -96,16 +96,6 @@ std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemR
 
 }  // namespace
 
-std::string_view FormName(ValueForm form) {
-  switch (form) {
-    case ValueForm::FiveByte: return "five-byte";
-    case ValueForm::Flag: return "flag";
-    case ValueForm::TwoByte: return "two-byte";
-    case ValueForm::Bare: return "bare";
-  }
-  return "";
-}
-
 std::size_t ItemPlacer::Place(const ItemRecord& record, std::size_t index) {
   if (std::optional<std::string> why = WhyNoRecord(record)) {
     RefuseRecord(file_name_, index, sizeof record, *why);

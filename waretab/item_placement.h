@@ -36,14 +36,8 @@ class ItemPlacer {
   // record fits no section number.
   std::size_t Place(const ItemRecord& record, std::size_t index);
 
-  // The record buffer as the last record placed left it (all 0 at first).
-  const ItemRecord& Before() const { return before_; }
-
  private:
   std::string_view file_name_;
-  ItemRecord before_{};
+  ItemRecord before_{};  // the record buffer as the last record placed left it
   std::size_t section_ = 0;  // that of the last record placed
 };
-
-// "five-byte", "flag", "two-byte" or "bare".
-std::string_view FormName(ValueForm form);

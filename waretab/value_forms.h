@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/text/parse_integer.h"
 #include "common/text/text.h"
@@ -20,6 +22,29 @@ constexpr ValueForm FormOfSection(std::size_t section_number) {
   if (section_number <= 17) return ValueForm::Flag;
   return ValueForm::Bare;
 }
+
+// The form's name: "five-byte", "flag", "two-byte" or "bare".
+constexpr std::string_view FormName(ValueForm form) {
+  switch (form) {
+    case ValueForm::FiveByte: return "five-byte";
+    case ValueForm::Flag: return "flag";
+    case ValueForm::TwoByte: return "two-byte";
+    case ValueForm::Bare: return "bare";
+  }
+  return "";
+}
+
+// The name the decompiler gives section number `number`, with its form:
+// "0 five-byte", "261 bare". The check knows it.
+inline std::string NumberedSectionName(std::size_t number) {
+  return std::to_string(number) + " " + std::string(FormName(FormOfSection(number)));
+}
+
+// The mark of the "_2", "_3", ... that the decompiler writes after the four
+// characters of a key that the records repeat within a section
+// (common/text/repeat_suffix.h). The conversion reads only the four, and
+// the check knows the mark.
+inline constexpr char kRepeatedKeyMark = '_';
 
 // The Flag that the five-byte form sets: 0 in section 0, 1 in 1 and 2.
 constexpr std::uint8_t FiveByteFlag(std::size_t section_number) { return section_number == 0 ? 0 : 1; }

@@ -35,13 +35,13 @@ void SortByLine(std::vector<Diagnostic>& diagnostics) {
   }
 }
 
-std::string Quoted(std::string_view text) {
+std::string QuotedExcerpt(std::string_view text) {
   bool shortened = false;
-  if (text.size() > kQuotedLength) {
-    std::size_t keep = kQuotedLength;
+  if (text.size() > kExcerptLength) {
+    std::size_t keep = kExcerptLength;
     // Back to the start of a UTF-8 character, if the cut is within one.
     for (int back = 0; back < 3 && keep > 0 && IsContinuationByte(text[keep]); ++back) --keep;
-    if (IsContinuationByte(text[keep])) keep = kQuotedLength;  // no character there to keep whole
+    if (IsContinuationByte(text[keep])) keep = kExcerptLength;  // no character there to keep whole
     text = text.substr(0, keep);
     shortened = true;
   }

@@ -27,9 +27,10 @@ std::string FormatSummary(std::string_view file, std::size_t errors, std::size_t
 // Puts the diagnostics in line order; those of one line keep their order.
 void SortByLine(std::vector<Diagnostic>& diagnostics);
 
-// A text of the input quoted for a diagnostic: in single quotes, control
+// A text of the input as a diagnostic shows it: in single quotes, control
 // characters written as \xNN so that none reaches a terminal, and a text of
-// more than kQuotedLength bytes shortened to its start, cut before a
-// UTF-8 character rather than within it, with "..." after the quotes.
-inline constexpr std::size_t kQuotedLength = 60;
-std::string Quoted(std::string_view text);
+// more than kExcerptLength bytes shortened to its start, cut before a
+// UTF-8 character rather than within it, with "..." after the quotes. The
+// command line quotes its own texts (file names, options) its own way.
+inline constexpr std::size_t kExcerptLength = 60;
+std::string QuotedExcerpt(std::string_view text);

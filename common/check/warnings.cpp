@@ -31,7 +31,7 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
   if (text.size() <= capacity) return std::nullopt;
   const std::string n = std::to_string(capacity);
   std::string warning(what);
-  warning.append(" ").append(Quoted(text)).append(" is longer than ").append(n);
+  warning.append(" ").append(QuotedExcerpt(text)).append(" is longer than ").append(n);
   warning.append(" characters: only the first ").append(n).append(" are stored");
   if (SplitsUtf8Character(text, capacity)) warning.append(", and they end within a UTF-8 character");
   return warning;
@@ -40,6 +40,6 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
 void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics) {
   for (const WalkedEntry& entry : preamble) {
     diagnostics.push_back({entry.line, Diagnostic::Severity::kWarning,
-                           "entry " + Quoted(entry.key) + " stands before the first section and is never read"});
+                           "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
   }
 }

@@ -34,6 +34,12 @@ class IniFile {
     const std::optional<IniValue> value = Index().Find(section, key);
     return value ? value->text : fallback;
   }
+  // The integer reads are the grammar's conversions (parse_integer.h) applied
+  // to the ReadText value, named after the one each applies:
+  //   ReadInteger is ParseInteger of ReadText, and raises;
+  //   ReadNumber is ParseIntegerOr of ReadText, and falls back.
+  // Both first take the integer the index worked out (IniValue::number).
+
   // ParseInteger of ReadText: raises EConvertError when the text, or the
   // fallback for a missing key, is not an integer text.
   std::int32_t ReadInteger(Text section, Text key, Text fallback) {
@@ -41,8 +47,9 @@ class IniFile {
     if (value && value->number != kNumberUnknown) return value->number;
     return ParseInteger(value ? value->text : fallback);
   }
-  // The value as an integer text, or `fallback` when the key is missing or
-  // its value is not an integer text. Never raises for the value.
+  // ParseIntegerOr of ReadText: the value as an integer text, or `fallback`
+  // when the key is missing or its value is not an integer text. Never
+  // raises.
   std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback) {
     const std::optional<IniValue> value = Index().Find(section, key);
     if (!value) return fallback;

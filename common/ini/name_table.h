@@ -5,37 +5,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "common/text/folded_hash.h"
 #include "common/text/text.h"
-
-// Hash of a name that names equal but for the case of ASCII letters share:
-// setting bit 5 of every byte folds A-Z onto a-z (and merges a few other
-// pairs, which only makes them share a slot). Eight bytes at a time.
-inline std::uint64_t HashFolded(Text name) {
-  constexpr std::uint64_t kFold = 0x2020202020202020ull;
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = name.size() * kMultiplier;
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + i, sizeof word);
-    hash = (hash ^ (word | kFold)) * kMultiplier;
-    hash ^= hash >> 29;
-  }
-  if (i < name.size()) {
-    std::uint64_t tail = 0;
-    for (std::size_t k = i; k < name.size(); ++k) {
-      tail |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
-    }
-    hash = (hash ^ (tail | kFold)) * kMultiplier;
-  }
-  hash ^= hash >> 32;
-  hash *= 0xBF58476D1CE4E5B9ull;
-  hash ^= hash >> 29;
-  return hash;
-}
 
 // Table size for `count` items: at most three quarters full, except that a
 // table of fewer than 16 items may fill all but one slot (a probe ends at
@@ -63,7 +36,7 @@ template <typename Offset, typename NameOf>
 ProbeEnd Probe(const Offset* slots, const std::uint8_t* tags, std::size_t slot_count, Text name,
                NameOf name_of) {
   constexpr Offset kEmpty = std::numeric_limits<Offset>::max();
-  const std::uint64_t hash = HashFolded(name);
+  const std::uint64_t hash = FoldedHash(name);
   const auto tag = static_cast<std::uint8_t>(hash >> 56);
   const std::size_t mask = slot_count - 1;
   for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {

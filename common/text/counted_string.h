@@ -14,7 +14,6 @@
 template <std::size_t N>
 struct CountedString {
   static_assert(N >= 1 && N <= 255, "the length must fit its one byte");
-  static constexpr std::size_t kCapacity = N;
 
   std::uint8_t Length;
   char Chars[N];

@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/text/folded_hash.h"
 #include "common/text/text.h"
-
-// A hash of the name with its ASCII letters folded: names that SameText
-// finds equal hash alike.
-std::uint64_t FoldedHash(Text name);
 
 class FirstNames {
  public:

@@ -20,7 +20,22 @@
 
 #include "common/text/text.h"
 
+// The three conversions by the grammar differ only in what a text outside it
+// gives. The INI reader's integer reads are the last two applied to a key's
+// value: IniFile::ReadInteger is ParseInteger of ReadText, and
+// IniFile::ReadNumber is ParseIntegerOr of ReadText.
+
+// The value of `text`, or none when it is outside the grammar.
 std::optional<std::int32_t> TryParseInteger(Text text);
+
+// The value of `text`; raises EConvertError
+// "'<text>' ist kein gültiger Integerwert" for a text outside the grammar,
+// quoting the text whole and unchanged.
+std::int32_t ParseInteger(Text text);
+
+// The value of `text`, or `fallback` when it is outside the grammar. Never
+// raises.
+std::int32_t ParseIntegerOr(Text text, std::int32_t fallback);
 
 // The value of a hex digit of either case, or -1 for any other character.
 // A table, since digits of both cases mixed defeat branch prediction.
@@ -37,9 +52,3 @@ inline constexpr auto kHexDigitValues = [] {
 
 constexpr int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
-// Raises EConvertError "'<text>' ist kein gültiger Integerwert" for a text
-// outside the grammar; the text is quoted whole and unchanged.
-std::int32_t ParseInteger(Text text);
-
-// The value of `text`, or `fallback` when it is outside the grammar.
-std::int32_t ParseIntegerOr(Text text, std::int32_t fallback);

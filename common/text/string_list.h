@@ -18,7 +18,7 @@ class StringList {
   // Appends `count` items, item i being `text_of(i)`, for long listings:
   // the buffers grow once and each item's characters are copied straight
   // in. `text_of` is asked twice for each item: for its size, then for its
-  // characters, which are fetched into the cache a few items ahead.
+  // characters.
   template <typename TextOf>
   void AppendEach(std::size_t count, TextOf text_of) {
     std::size_t chars = 0;

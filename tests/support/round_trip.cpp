@@ -29,7 +29,13 @@ std::string Refusal(Decompiler decompile, const std::string& records, std::strin
   return "";
 }
 
-void ExpectRoundTrip(Conversion convert, Decompiler decompile, std::size_t record_size,
+std::string Findings(Checker check, std::string_view text) {
+  std::string findings;
+  for (const Diagnostic& diagnostic : check(text)) findings += FormatDiagnostic("text", diagnostic) + "\n";
+  return findings;
+}
+
+void ExpectRoundTrip(Conversion convert, Decompiler decompile, Checker check, std::size_t record_size,
                      const RoundTripCase& round_trip) {
   SCOPED_TRACE(round_trip.what);
   const Compiled original = Compile(convert, round_trip.input);
@@ -41,6 +47,7 @@ void ExpectRoundTrip(Conversion convert, Decompiler decompile, std::size_t recor
   const Compiled again = Compile(convert, text);
   EXPECT_EQ(again.error, "");
   EXPECT_TRUE(again.records == original.records) << text;
+  EXPECT_EQ(Findings(check, text), "") << text;
 
   std::string second;
   Refusal(decompile, original.records, &second);

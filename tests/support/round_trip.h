@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/check/diagnostic.h"
 #include "common/files/decompile_check.h"
 
 struct Compiled {
@@ -21,6 +24,13 @@ Compiled Compile(Conversion convert, const std::string& text);
 using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
 std::string Refusal(Decompiler decompile, const std::string& records, std::string* text = nullptr);
 
+// The check of a program's input text (CheckItems, CheckVersions).
+using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
+
+// What `check` finds in `text`, one "text:LINE: ..." line each: empty for a
+// text that checks clean.
+std::string Findings(Checker check, std::string_view text);
+
 // A table whose compiled file must come back from its decompiled text.
 struct RoundTripCase {
   const char* what;
@@ -30,6 +40,7 @@ struct RoundTripCase {
 };
 
 // Compiles the case, decompiles the file, compiles the text again, and
-// expects the same bytes, and the same text from a second decompile.
-void ExpectRoundTrip(Conversion convert, Decompiler decompile, std::size_t record_size,
+// expects the same bytes, the same text from a second decompile, and a text
+// that `check` finds nothing in, not even a warning.
+void ExpectRoundTrip(Conversion convert, Decompiler decompile, Checker check, std::size_t record_size,
                      const RoundTripCase& round_trip);

@@ -1,4 +1,4 @@
-#include "reltab/version_checks.h"
+#include "reltab/possible_records.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,5 @@
-// Which version records some run of reltab can write, field by field.
+// Which version records some run of reltab can write, field by field: how
+// the decompiler tells a record file that no input explains.
 //
 // The record buffer is never cleared, and storing a text writes only its
 // length byte and characters, so the bytes after a text's length are those
