@@ -9,9 +9,10 @@
 // file one of 256 KiB for its key counts, so that cost would be most of an
 // input's time. Here a large block that is freed is kept instead, poisoned,
 // so that any use of it still stops the run as a use after free would, and
-// is handed out again only while kHeld younger ones are kept with it (as
-// the sanitizer's quarantine holds freed blocks back); the oldest of too
-// many is freed. Smaller blocks are the sanitizer's as they would be.
+// is handed out again, the oldest of its size first, only while kHeld
+// other freed blocks stay kept (as the sanitizer's quarantine holds freed
+// blocks back); the oldest of too many is freed. Smaller blocks are the
+// sanitizer's as they would be, but for the header below.
 //
 // Every block comes from malloc with a poisoned header in front that says
 // whether operator new or new[] gave it, so that a `delete` of an array or
