@@ -1,5 +1,6 @@
 // Both checks over arbitrary bytes, each then held against its conversion
-// run in-process on the same bytes in a private scratch directory:
+// run in-process on the same bytes, in files in memory, and for some inputs
+// (UsesSystemPaths) again in real files in a private scratch directory:
 //  - a check never crashes and gives only errors and warnings with a text;
 //  - every diagnostic names a line of the input (1 to the number of lines),
 //    in line order;
@@ -77,25 +78,26 @@ std::optional<bool> StopsWithConvertError(Convert convert) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string items_in = ScratchFile("items.txt");
-  static const std::string items_out = ScratchFile("items.dat");
-  static const std::string versions_in = ScratchFile("versions.ini");
-  static const std::string versions_out = ScratchFile("versions.dat");
   const Text bytes = AsText(data, size);
   const std::size_t lines = LineCount(bytes);
-
   const bool items_error = CheckDiagnostics(CheckItems(bytes), lines);
-  WriteWholeFile(items_in, data, size);
-  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertItems(items_in, items_out, RealFileSystem()); })) {
-    Expect(*stops == items_error, items_error ? "waretab: the check reports an error, the run completes"
-                                              : "waretab: the run stops at an error the check misses");
-  }
-
   const bool versions_error = CheckDiagnostics(CheckVersions(bytes), lines);
-  WriteWholeFile(versions_in, data, size);
-  if (const std::optional<bool> stops = StopsWithConvertError([] { ConvertVersions(versions_in, versions_out, RealFileSystem()); })) {
-    Expect(*stops == versions_error, versions_error ? "reltab: the check reports an error, the run completes"
-                                                    : "reltab: the run stops at an error the check misses");
+
+  for (const bool real : {false, true}) {
+    if (real && !UsesSystemPaths(data, size)) break;
+    RunFiles files(real);
+    const std::string items = files.Put("items.txt", bytes);
+    if (const std::optional<bool> stops =
+            StopsWithConvertError([&] { ConvertItems(items, files.Path("items.dat"), files.System()); })) {
+      Expect(*stops == items_error, items_error ? "waretab: the check reports an error, the run completes"
+                                                : "waretab: the run stops at an error the check misses");
+    }
+    const std::string versions = files.Put("versions.ini", bytes);
+    if (const std::optional<bool> stops =
+            StopsWithConvertError([&] { ConvertVersions(versions, files.Path("versions.dat"), files.System()); })) {
+      Expect(*stops == versions_error, versions_error ? "reltab: the check reports an error, the run completes"
+                                                      : "reltab: the run stops at an error the check misses");
+    }
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 // Both decompilers over record files of every kind. The first byte of the
 // input chooses what the rest is:
 //   0, 1  an item or version record file, as it is;
-//   2, 3  an item or version list, compiled by the real conversion in a
-//         private scratch directory: its output, whole or as a failing run
-//         left it, is a file some run writes, which must decompile;
+//   2, 3  an item or version list, compiled by the real conversion: its
+//         output, whole or as a failing run left it, is a file some run
+//         writes, which must decompile;
 //   4, 5  the same, then up to three bytes of that output changed (the
 //         rest starts with three edits of three bytes each: a position,
 //         little-endian, and the byte put there), near-valid files that
@@ -11,6 +11,10 @@
 // A text that a decompiler returns must compile, by the real conversion,
 // to exactly the file's bytes. A refusal must be one line that names the
 // file and the record, and never the compile check's (a decompiler fault).
+// The conversions run on files in memory, and for some inputs
+// (UsesSystemPaths) all of it again on real files in a private scratch
+// directory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -42,13 +46,12 @@ constexpr std::string_view kFileName = "fuzz.dat";
 // The output the conversion leaves for `text`, or nothing when the run
 // failed for want of memory or a file (not the input's fault); `complete`
 // tells whether it ran to the end.
-std::optional<std::string> Compile(const Program& program, std::string_view text, bool* complete) {
-  static const std::string input = ScratchFile("input");
-  static const std::string output = ScratchFile("output");
-  WriteWholeFile(input, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+std::optional<std::string> Compile(const Program& program, std::string_view text, bool real, bool* complete) {
+  RunFiles files(real);
+  const std::string input = files.Put("input", text);
   *complete = false;
   try {
-    program.convert(input, output, RealFileSystem());
+    program.convert(input, files.Path("output"), files.System());
     *complete = true;
   } catch (const EConvertError&) {
     // A failed run: its whole records are a file some run writes.
@@ -57,12 +60,12 @@ std::optional<std::string> Compile(const Program& program, std::string_view text
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  return ReadWholeOutput(output);
+  return files.Get("output");
 }
 
 // Decompiles `records`; whatever text comes back must compile to them.
 // Returns whether a text came back.
-bool Decompiles(const Program& program, const std::string& records) {
+bool Decompiles(const Program& program, const std::string& records, bool real) {
   std::string text;
   try {
     text = program.decompile(records, kFileName);
@@ -76,23 +79,22 @@ bool Decompiles(const Program& program, const std::string& records) {
     return false;
   }
   bool complete = false;
-  const std::optional<std::string> again = Compile(program, text, &complete);
+  const std::optional<std::string> again = Compile(program, text, real, &complete);
   Expect(again.has_value() && complete, "a decompiled text does not compile");
   Expect(*again == records, "a decompiled text compiles to other bytes");
   return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+// Everything the input asks for, with the conversions on real files or in
+// memory.
+void Run(const std::uint8_t* data, std::size_t size, bool real) {
   const unsigned mode = data[0] % 6;
   const Program& program = kPrograms[mode % 2];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
 
   if (mode < 2) {
-    Decompiles(program, std::string(rest));
-    return 0;
+    Decompiles(program, std::string(rest), real);
+    return;
   }
   std::string_view edits;
   if (mode >= 4) {
@@ -100,17 +102,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(edits.size());
   }
   bool complete = false;
-  std::optional<std::string> records = Compile(program, rest, &complete);
-  if (!records) return 0;
+  std::optional<std::string> records = Compile(program, rest, real, &complete);
+  if (!records) return;
   if (mode < 4) {
-    Expect(Decompiles(program, *records), "a file that a run wrote was refused");
-    return 0;
+    Expect(Decompiles(program, *records, real), "a file that a run wrote was refused");
+    return;
   }
   for (std::size_t at = 0; at + 3 <= edits.size() && !records->empty(); at += 3) {
     const auto position = static_cast<std::size_t>(static_cast<std::uint8_t>(edits[at])) |
                           static_cast<std::size_t>(static_cast<std::uint8_t>(edits[at + 1])) << 8;
     (*records)[position % records->size()] = edits[at + 2];
   }
-  Decompiles(program, *records);
+  Decompiles(program, *records, real);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  Run(data, size, false);
+  if (UsesSystemPaths(data, size)) Run(data, size, true);
   return 0;
 }

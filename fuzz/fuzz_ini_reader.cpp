@@ -1,10 +1,11 @@
 // The INI reader over arbitrary bytes. The index is built in both widths,
-// one in this thread and one in the background, and each must agree with
-// the plain reading in ini_reference.cpp and with the other: every section
-// and key listed in file order, every listed key readable, look-ups that
-// ignore ASCII case (and nothing else), and every value a view of the
-// input's own bytes. IniFile is then run over the same bytes from a file
-// and must answer alike.
+// and each must agree with the plain reading in ini_reference.cpp and with
+// the other: every section and key listed in file order, every listed key
+// readable, look-ups that ignore ASCII case (and nothing else), and every
+// value a view of the input's own bytes. IniFile is then run over the same
+// bytes from a file in memory, which it reads, and must answer alike.
+// Some inputs (UsesSystemPaths) have the wide index built on a thread of
+// its own, and IniFile run again over a real file, which it maps.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -130,11 +131,11 @@ void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniRef
   }
 }
 
-// The reader as the programs use it, over the same bytes in a file.
-void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference& reference) {
-  static const std::string path = ScratchFile("input.ini");
-  WriteWholeFile(path, data, size);
-  IniFile ini(path, RealFileSystem());
+// The reader as the programs use it, over the same bytes in a real file or
+// in memory.
+void CheckReader(Text bytes, const IniReference& reference, bool real) {
+  RunFiles files(real);
+  IniFile ini(files.Put("input.ini", bytes), files.System());
   StringList list;
   ini.ListSectionNames(list);
   Expect(SameList(list, SectionNames(reference)), "reader: section listing differs");
@@ -159,7 +160,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference&
   Expect(ini.ReadNumber("\n", "\n", 42) == 42, "reader: a missing section gives a number");
 
   // A missing file reads as a file without sections.
-  IniFile missing("./missing.ini", RealFileSystem());
+  IniFile missing(files.Path("missing.ini"), files.System());
   missing.ListSectionNames(list);
   Expect(list.ItemCount() == 0, "reader: a missing file has sections");
   Expect(missing.ReadText("", "", fallback).data() == fallback.data(), "reader: a missing file has keys");
@@ -170,12 +171,15 @@ void CheckReader(const std::uint8_t* data, std::size_t size, const IniReference&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text file = AsText(data, size);
   const IniReference reference(file);
-  // Each width in another mode: narrow in this thread, wide in the background.
+  const bool system_paths = UsesSystemPaths(data, size);
+  // Narrow in this thread; wide in this thread too, or in the background.
   const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file, {.wide_offsets = false, .in_background = false});
-  const std::unique_ptr<IniIndex> wide = IniIndex::Build(file, {.wide_offsets = true, .in_background = true});
+  const std::unique_ptr<IniIndex> wide =
+      IniIndex::Build(file, {.wide_offsets = true, .in_background = system_paths});
   CheckIndex(*narrow, reference, file);
   CheckIndex(*wide, reference, file);
   CheckWidthsAgree(*narrow, *wide, reference);
-  CheckReader(data, size, reference);
+  CheckReader(file, reference, false);
+  if (system_paths) CheckReader(file, reference, true);
   return 0;
 }

@@ -1,5 +1,6 @@
 // reltab's conversion in-process over arbitrary bytes as "versions.ini", in
-// a private scratch directory. A run must finish or raise one of the
+// files in memory, and for some inputs (UsesSystemPaths) again in real files
+// in a private scratch directory. A run must finish or raise one of the
 // system's exceptions; anything else escapes and the fuzzer reports it.
 // Afterwards "versions.dat" must hold whole records: one per section, up to
 // the first section whose "VcrAdress" is no integer text, where the run must
@@ -55,18 +56,15 @@ void CheckRecords(const std::string& output, std::size_t count) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input = ScratchFile("versions.ini");
-  static const std::string output_path = ScratchFile("versions.dat");
-  WriteWholeFile(input, data, size);
-  const Outcome expected = ExpectedOutcome(IniReference(AsText(data, size)));
-
+// Runs the conversion on the bytes, in real files or in memory, and checks
+// what it leaves.
+void ConvertAndCheck(Text bytes, const Outcome& expected, bool real) {
+  RunFiles files(real);
+  const std::string input = files.Put("versions.ini", bytes);
   bool complete = false;
   bool system_failure = false;
   try {
-    ConvertVersions(input, output_path, RealFileSystem());
+    ConvertVersions(input, files.Path("versions.dat"), files.System());
     complete = true;
   } catch (const EConvertError& error) {
     Expect(expected.error.has_value(), "a conversion error where every VcrAdress is valid");
@@ -79,12 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (complete) Expect(!expected.error, "a complete run despite an invalid VcrAdress");
 
   // A failure while listing comes before the output is created.
-  const std::optional<std::string> file = ReadWholeOutput(output_path);
+  const std::optional<std::string> file = files.Get("versions.dat");
   Expect(file.has_value() || system_failure, "versions.dat is missing");
   const std::string output = file.value_or(std::string());
   Expect(output.size() % sizeof(VersionRecord) == 0, "versions.dat holds a part of a record");
   const std::size_t count = output.size() / sizeof(VersionRecord);
   if (!system_failure) Expect(count == expected.records, "wrong number of records");
   CheckRecords(output, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Text bytes = AsText(data, size);
+  const Outcome expected = ExpectedOutcome(IniReference(bytes));
+  ConvertAndCheck(bytes, expected, false);
+  if (UsesSystemPaths(data, size)) ConvertAndCheck(bytes, expected, true);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace {
+
+bool every_input_uses_system_paths = false;
 
 std::string& ScratchPath() {
   static std::string path;
@@ -41,6 +44,29 @@ const std::string& Scratch() {
 }
 
 }  // namespace
+
+// libFuzzer calls this once, before any input. Given only files, and no
+// directory, it runs each once and fuzzes nothing: a replay.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  bool files = false;
+  bool directories = false;
+  for (int i = 1; i < *argc; ++i) {
+    const char* argument = (*argv)[i];
+    struct stat status {};
+    if (argument[0] == '-' || stat(argument, &status) != 0) continue;
+    (S_ISDIR(status.st_mode) ? directories : files) = true;
+  }
+  every_input_uses_system_paths = files && !directories;
+  return 0;
+}
+
+bool UsesSystemPaths(const std::uint8_t* data, std::size_t size) {
+  if (every_input_uses_system_paths) return true;
+  // FNV-1a: every byte counts, and no structure of the input steers it.
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash % kSystemPathShare == 0;
+}
 
 void Fail(const char* what) {
   std::fprintf(stderr, "\n*** invariant broken: %s\n", what);
@@ -78,4 +104,21 @@ std::optional<std::string> ReadWholeOutput(const std::string& path) {
   }
   close(fd);
   return bytes;
+}
+
+std::string RunFiles::Put(const char* name, std::string_view bytes) {
+  std::string path = Path(name);
+  if (real_) {
+    WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  } else {
+    memory_.Put(path, bytes);
+  }
+  return path;
+}
+
+std::optional<std::string> RunFiles::Get(const char* name) const {
+  if (real_) return ReadWholeOutput(Path(name));
+  const std::optional<std::string_view> bytes = memory_.Get(name);
+  if (!bytes) return std::nullopt;
+  return std::string(*bytes);
 }

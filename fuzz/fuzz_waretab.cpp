@@ -1,8 +1,10 @@
-// waretab's conversion in-process over arbitrary bytes as "items.txt", in a
-// private scratch directory. A run must finish or raise one of the system's
-// exceptions; anything else escapes and the fuzzer reports it. Afterwards
-// "items.dat" must hold whole records: one per key of every section but the
-// first "Default" after a complete run, fewer after a conversion error.
+// waretab's conversion in-process over arbitrary bytes as "items.txt", in
+// files in memory, and for some inputs (UsesSystemPaths) again in real files
+// in a private scratch directory. A run must finish or raise one of the
+// system's exceptions; anything else escapes and the fuzzer reports it.
+// Afterwards "items.dat" must hold whole records: one per key of every
+// section but the first "Default" after a complete run, fewer after a
+// conversion error.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -49,19 +51,15 @@ void CheckRecords(const std::string& output, std::size_t count) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input = ScratchFile("items.txt");
-  static const std::string output_path = ScratchFile("items.dat");
-  WriteWholeFile(input, data, size);
-  const IniReference reference(AsText(data, size));
-  const std::size_t expected = ExpectedRecords(reference);
-
+// Runs the conversion on the bytes, in real files or in memory, and checks
+// what it leaves.
+void ConvertAndCheck(Text bytes, std::size_t expected, bool real) {
+  RunFiles files(real);
+  const std::string input = files.Put("items.txt", bytes);
   bool complete = false;
   bool convert_error = false;
   try {
-    ConvertItems(input, output_path, RealFileSystem());
+    ConvertItems(input, files.Path("items.dat"), files.System());
     complete = true;
   } catch (const EConvertError& error) {
     Expect(IsPairMessage(error.Message()), "a conversion error that names no pair");
@@ -72,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The output is created before anything else can fail.
-  const std::optional<std::string> file = ReadWholeOutput(output_path);
+  const std::optional<std::string> file = files.Get("items.dat");
   Expect(file.has_value(), "items.dat is missing");
   const std::string& output = *file;
   Expect(output.size() % sizeof(ItemRecord) == 0, "items.dat holds a part of a record");
@@ -80,5 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (complete) Expect(count == expected, "a complete run wrote the wrong number of records");
   if (convert_error) Expect(count < expected, "a failed run wrote every record");
   CheckRecords(output, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Text bytes = AsText(data, size);
+  const std::size_t expected = ExpectedRecords(IniReference(bytes));
+  ConvertAndCheck(bytes, expected, false);
+  if (UsesSystemPaths(data, size)) ConvertAndCheck(bytes, expected, true);
   return 0;
 }
