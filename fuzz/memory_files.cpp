@@ -80,6 +80,29 @@ int MemoryFiles::FileStatus(int fd, struct stat* status) {
   return 0;
 }
 
+int MemoryFiles::PathStatus(const char* path, struct stat* status) {
+  const auto file = files_.find(std::string_view(path));
+  if (file == files_.end()) return Fail(ENOENT);
+  *status = {};
+  status->st_mode = S_IFREG | 0644;
+  status->st_size = static_cast<off_t>(file->second.size());
+  return 0;
+}
+
+int MemoryFiles::Rename(const char* from, const char* to) {
+  const auto file = files_.find(std::string_view(from));
+  if (file == files_.end()) return Fail(ENOENT);
+  if (file->first == to) return 0;
+  // The node moves whole, so that descriptors open on it stay valid.
+  files_.erase(std::string(to));
+  auto node = files_.extract(file);
+  node.key() = to;
+  files_.insert(std::move(node));
+  return 0;
+}
+
+int MemoryFiles::Remove(const char* path) { return files_.erase(std::string(path)) == 1 ? 0 : Fail(ENOENT); }
+
 void* MemoryFiles::MapFile(int /*fd*/, std::size_t /*size*/) {
   errno = ENODEV;
   return MAP_FAILED;

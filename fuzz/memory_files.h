@@ -28,6 +28,9 @@ class MemoryFiles final : public FileSystem {
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
   int FileStatus(int fd, struct stat* status) override;
+  int PathStatus(const char* path, struct stat* status) override;
+  int Rename(const char* from, const char* to) override;
+  int Remove(const char* path) override;
   void* MapFile(int fd, std::size_t size) override;
 
  private:
