@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -127,9 +128,16 @@ RunResult RunCopy(const std::string& program, const std::string& working_dir,
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  // The given variables replace inherited ones of the same name.
   std::vector<char*> envp;
-  for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
   for (const std::string& variable : options.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view inherited(*variable);
+    const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+    const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [&](const std::string& given) { return given.starts_with(name); });
+    if (!replaced) envp.push_back(*variable);
+  }
   envp.push_back(nullptr);
   // A program that stops reading early must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
