@@ -46,8 +46,8 @@ std::string HelpText(const ProgramInfo& program) {
   std::string text = "Usage: " + std::string(program.name) + " [OPTION]... [INPUT]\n" +
                      std::string(program.purpose) + "\n\n" +
                      "Without INPUT, " + in + " is read; if it is missing, the table is empty.\n"
-                     "A named INPUT must exist. The output is " + out +
-                     " unless -o names another.\n"
+                     "A named INPUT must exist and be readable. The output is " + out + "\n"
+                     "unless -o names another.\n"
                      "With --decompile, INPUT is a record file (default " + out +
                      ") and the text\n"
                      "goes to standard output unless -o names a FILE.\n"
