@@ -47,15 +47,15 @@ bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t li
   bool error = false;
   std::size_t previous = 1;
   for (const Diagnostic& diagnostic : diagnostics) {
-    Expect(diagnostic.line >= 1 && diagnostic.line <= lines, "a diagnostic names a line the input lacks");
-    Expect(diagnostic.line >= previous, "diagnostics out of line order");
-    previous = diagnostic.line;
-    Expect(diagnostic.severity == Diagnostic::Severity::kError ||
-               diagnostic.severity == Diagnostic::Severity::kWarning,
-           "a diagnostic of no severity");
+    const Place& place = diagnostic.place;
+    Expect(place.line >= 1 && place.line <= lines, "a diagnostic names a line the input lacks");
+    Expect(place.line >= previous, "diagnostics out of line order");
+    previous = place.line;
+    Expect(place.column >= 1, "a diagnostic without a column");
+    Expect(diagnostic.kind != nullptr && !diagnostic.kind->name.empty(), "a diagnostic of no kind");
     Expect(!diagnostic.text.empty(), "a diagnostic without text");
     Expect(diagnostic.text.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
-    error = error || diagnostic.severity == Diagnostic::Severity::kError;
+    error = error || diagnostic.severity() == Severity::kError;
   }
   return error;
 }

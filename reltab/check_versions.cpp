@@ -12,6 +12,7 @@
 #include "common/text/parse_integer.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
+#include "reltab/check_kinds.h"
 #include "reltab/key_suggestion.h"
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"
@@ -20,8 +21,7 @@ namespace {
 
 // The keys a run reads, found with ASCII case ignored.
 enum Key : std::size_t { kBuild, kVersion, kVcrString, kVcrAdress, kUnicode, kSoad, kMoad, kKeys };
-constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress",
-                                               "unicode", "soad", "moad"};
+constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress", "unicode", "soad", "moad"};
 
 // A name that the decompiler lengthened: the 255 stored characters and its
 // "~2", "~3", ..., which keep apart sections whose stored names are the same
@@ -68,16 +68,15 @@ class VersionsCheck {
   }
 
  private:
-  void Add(std::size_t line, Diagnostic::Severity severity, std::string text) {
-    diagnostics_.push_back({line, severity, std::move(text)});
+  void Add(const DiagnosticKind& kind, Place place, std::string text) {
+    diagnostics_.push_back({&kind, place, std::move(text)});
   }
-  void Warn(std::size_t line, std::string text) { Add(line, Diagnostic::Severity::kWarning, std::move(text)); }
 
   // A section that is the first of its name: its own keys are read.
   void CheckSection(const WalkedSection& section, const std::vector<WalkedEntry>& entries) {
     if (!IsLengthenedName(section.name)) {
       if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
-        Warn(section.line, std::move(*cut));
+        Add(kTruncatedText, section.At(section.name), std::move(*cut));
       }
     }
     std::array<const WalkedEntry*, kKeys> firsts{};  // the entry a run reads for each key
@@ -86,8 +85,9 @@ class VersionsCheck {
       if (!key) {
         WarnUnread(entry);
       } else if (firsts[*key] != nullptr) {
-        Warn(entry.line, "key " + QuotedExcerpt(entry.key) + " repeats the one at line " +
-                             std::to_string(firsts[*key]->line) + ": this line is never read");
+        Add(kRepeatedKey, entry.At(entry.key),
+            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(firsts[*key]->line) +
+                ": this line is never read");
       } else {
         firsts[*key] = &entry;
         CheckValue(*key, entry);
@@ -98,7 +98,7 @@ class VersionsCheck {
       if (!TryParseInteger(entry->value)) address = {Address::State::kInvalid, entry->line, entry->value};
     } else {
       address.state = Address::State::kMissing;
-      Add(section.line, Diagnostic::Severity::kError,
+      Add(kMissingVcrAdress, section.At(section.name),
           "section " + QuotedExcerpt(section.name) + " has no VcrAdress, which every section needs (an integer text)");
     }
   }
@@ -111,20 +111,24 @@ class VersionsCheck {
       case kVersion:
       case kVcrString:
         if (std::optional<std::string> cut = CutWarning(kKeyNames[key], entry.value, kVersionTextCapacity)) {
-          Warn(entry.line, std::move(*cut));
+          Add(kTruncatedText, entry.At(entry.value), std::move(*cut));
         }
         break;
       case kVcrAdress:
         if (!TryParseInteger(entry.value)) {
-          Add(entry.line, Diagnostic::Severity::kError, what() + " is not an integer text");
+          Add(kInvalidVcrAdress, entry.At(entry.value), what() + " is not an integer text");
         }
         break;
       case kUnicode:
-        if (!TryParseInteger(entry.value)) Warn(entry.line, what() + " is not an integer text: 1 is stored");
+        if (!TryParseInteger(entry.value)) {
+          Add(kNotInteger, entry.At(entry.value), what() + " is not an integer text: 1 is stored");
+        }
         break;
       case kSoad:
       case kMoad:
-        if (!TryParseInteger(entry.value)) Warn(entry.line, what() + " is not an integer text: 0 is stored");
+        if (!TryParseInteger(entry.value)) {
+          Add(kNotInteger, entry.At(entry.value), what() + " is not an integer text: 0 is stored");
+        }
         break;
       case kKeys:
         break;
@@ -136,7 +140,7 @@ class VersionsCheck {
     if (const std::optional<Text> name = ClosestName(entry.key, kKeyNames)) {
       text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
     }
-    Warn(entry.line, std::move(text));
+    Add(kUnknownKey, entry.At(entry.key), std::move(text));
   }
 
   // A section whose name came before: a run reads the keys of the first one
@@ -151,14 +155,15 @@ class VersionsCheck {
     switch (address.state) {
       case Address::State::kValid:
         if (has_entries) {
-          Warn(section.line, subject + ": it reads that section's keys again, and its own lines are never read");
+          Add(kRepeatedSection, section.At(section.name),
+              subject + ": it reads that section's keys again, and its own lines are never read");
         }
         break;
       case Address::State::kMissing:
-        Add(section.line, Diagnostic::Severity::kError, subject + " and reads its keys, which have no VcrAdress");
+        Add(kInvalidRepeat, section.At(section.name), subject + " and reads its keys, which have no VcrAdress");
         break;
       case Address::State::kInvalid:
-        Add(section.line, Diagnostic::Severity::kError,
+        Add(kInvalidRepeat, section.At(section.name),
             subject + " and reads its keys: VcrAdress " + QuotedExcerpt(address.text) + " at line " +
                 std::to_string(address.line) + " is not an integer text");
         break;

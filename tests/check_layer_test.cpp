@@ -14,10 +14,15 @@ namespace {
 
 using Severity = Diagnostic::Severity;
 
+const DiagnosticKind kError{"some-error", Severity::kError, "An error."};
+const DiagnosticKind kWarning{"some-warning", Severity::kWarning, "A warning."};
+
 TEST(DiagnosticTest, FormatsLocatedLinesAndSummaries) {
-  EXPECT_EQ(FormatDiagnostic("items.txt", {12, Severity::kError, "key 'x' is bad"}),
-            "items.txt:12: error: key 'x' is bad");
-  EXPECT_EQ(FormatDiagnostic("dir/versions.ini", {1, Severity::kWarning, "w"}), "dir/versions.ini:1: warning: w");
+  // An error names no kind: it cannot be switched off.
+  EXPECT_EQ(FormatDiagnostic("items.txt", {&kError, {12, 3, 1}, "key 'x' is bad"}),
+            "items.txt:12:3: error: key 'x' is bad");
+  EXPECT_EQ(FormatDiagnostic("dir/versions.ini", {&kWarning, {1, 1, 0}, "w"}),
+            "dir/versions.ini:1:1: warning: w [-Wsome-warning]");
 
   struct SummaryCase {
     std::size_t errors, warnings;
@@ -47,10 +52,8 @@ TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
 }
 
 TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {
-  std::vector<Diagnostic> diagnostics = {{5, Severity::kWarning, "a"},
-                                         {2, Severity::kError, "b"},
-                                         {5, Severity::kError, "c"},
-                                         {2, Severity::kWarning, "d"}};
+  std::vector<Diagnostic> diagnostics = {
+      {&kWarning, {5, 1, 1}, "a"}, {&kError, {2, 9, 1}, "b"}, {&kError, {5, 1, 1}, "c"}, {&kWarning, {2, 1, 1}, "d"}};
   SortByLine(diagnostics);
   std::string order;
   for (const Diagnostic& d : diagnostics) order += d.text;
@@ -132,14 +135,14 @@ TEST(CutWarningTest, WarnsOfTextsLongerThanTheFieldAndOfSplitCharacters) {
     bool splits;
   };
   const SplitCase cases[] = {
-      {"ab\xC3\xA9", 3, true},          // two-byte character, lead kept
-      {"ab\xC3\xA9", 2, false},         // cut before it
-      {"a\xE2\x82\xAC", 2, true},       // three bytes, one kept
-      {"a\xE2\x82\xAC", 3, true},       // three bytes, two kept
-      {"a\xF0\x9F\x98\x80", 4, true},   // four bytes, three kept
-      {"a\xF0\x9F\x98\x80z", 5, false}, // cut after it
-      {"a\x80\x80", 2, false},          // continuation bytes without a lead
-      {"\xE9t\xE9", 1, false},          // Latin-1, not UTF-8
+      {"ab\xC3\xA9", 3, true},           // two-byte character, lead kept
+      {"ab\xC3\xA9", 2, false},          // cut before it
+      {"a\xE2\x82\xAC", 2, true},        // three bytes, one kept
+      {"a\xE2\x82\xAC", 3, true},        // three bytes, two kept
+      {"a\xF0\x9F\x98\x80", 4, true},    // four bytes, three kept
+      {"a\xF0\x9F\x98\x80z", 5, false},  // cut after it
+      {"a\x80\x80", 2, false},           // continuation bytes without a lead
+      {"\xE9t\xE9", 1, false},           // Latin-1, not UTF-8
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(SplitsUtf8Character(c.text, c.kept), c.splits) << c.text << " " << c.kept;

@@ -44,19 +44,19 @@ TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
       "[More]\n0B01=Saw,0102030405\n";
   const CheckCase cases[] = {
       {"errors and warnings", {"--check"}, flawed, 1,
-       "items.txt:4: error: key '0A1F': value 'Hammer,01020X0405' is not valid for the five-byte form "
+       "items.txt:4:17: error: key '0A1F': value 'Hammer,01020X0405' is not valid for the five-byte form "
        "(name, separator, ten hex digits): '$0X' is not a hex pair\n"
-       "items.txt:5: warning: key '0A1F' repeats the one at line 4: its record takes that line's "
-       "value, and this line's value is never read\n"
+       "items.txt:5:1: warning: key '0A1F' repeats the one at line 4: its record takes that line's "
+       "value, and this line's value is never read [-Wrepeated-key]\n"
        "items.txt: 1 error, 1 warning\n"},
       {"a clean table", {"--check"}, "[A]\n0001=x,0102030405\n", 0, "items.txt: 0 errors, 0 warnings\n"},
       {"warnings pass", {"--check"}, "[A]\n0001=x,0102030405\n0001=y,0102030405\n", 0,
-       "items.txt:3: warning: key '0001' repeats the one at line 2: its record takes that line's "
-       "value, and this line's value is never read\nitems.txt: 0 errors, 1 warning\n"},
+       "items.txt:3:1: warning: key '0001' repeats the one at line 2: its record takes that line's "
+       "value, and this line's value is never read [-Wrepeated-key]\nitems.txt: 0 errors, 1 warning\n"},
       {"warnings fail with --strict", {"--check", "--strict"},
        "[A]\n0001=x,0102030405\n0001=y,0102030405\n", 1,
-       "items.txt:3: warning: key '0001' repeats the one at line 2: its record takes that line's "
-       "value, and this line's value is never read\nitems.txt: 0 errors, 1 warning\n"},
+       "items.txt:3:1: warning: key '0001' repeats the one at line 2: its record takes that line's "
+       "value, and this line's value is never read [-Wrepeated-key]\nitems.txt: 0 errors, 1 warning\n"},
       {"a missing default input", {"--check"}, nullptr, 1,
        "waretab: items.txt: No such file or directory\n"},
       {"a named input", {"--check", "other.txt"}, nullptr, 1,
@@ -69,10 +69,11 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
   const CheckCase cases[] = {
       {"errors and warnings", {"--check"},
        "[1.0]\nVcrAddress=1\nsoad=x\n[2.0]\nVcrAdress=12ab\n[3.0]\nVcrAdress=3\n", 1,
-       "versions.ini:1: error: section '1.0' has no VcrAdress, which every section needs (an integer text)\n"
-       "versions.ini:2: warning: key 'VcrAddress' is not one that reltab reads; did you mean 'VcrAdress'?\n"
-       "versions.ini:3: warning: soad 'x' is not an integer text: 0 is stored\n"
-       "versions.ini:5: error: VcrAdress '12ab' is not an integer text\n"
+       "versions.ini:1:2: error: section '1.0' has no VcrAdress, which every section needs (an integer text)\n"
+       "versions.ini:2:1: warning: key 'VcrAddress' is not one that reltab reads; did you mean 'VcrAdress'? "
+       "[-Wunknown-key]\n"
+       "versions.ini:3:6: warning: soad 'x' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "versions.ini:5:11: error: VcrAdress '12ab' is not an integer text\n"
        "versions.ini: 2 errors, 2 warnings\n"},
       {"a directory", {"--check", "."}, nullptr, 1,
        "reltab: .: Is a directory\n"},
@@ -93,7 +94,7 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
       const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_EQ(result.stderr_text.substr(0, result.stderr_text.find('\n')),
-                "standard input:4: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
+                "standard input:4:1: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
                 "pairs): '$0G' is not a hex pair");
     }
   }

@@ -9,16 +9,17 @@
 #include "common/report/exceptions.h"
 #include "reltab/convert_versions.h"
 #include "reltab/key_suggestion.h"
+#include "tests/support/diagnostic_line.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The diagnostics as the command line prints them.
+// The diagnostics, each with its place and kind.
 std::vector<std::string> Check(const std::string& file) {
   std::vector<std::string> lines;
   for (const Diagnostic& diagnostic : CheckVersions(file)) {
-    lines.push_back(FormatDiagnostic("versions.ini", diagnostic));
+    lines.push_back(DiagnosticLine("versions.ini", diagnostic));
   }
   return lines;
 }
@@ -51,14 +52,17 @@ TEST(CheckVersionsTest, ReportsEveryProblemAtItsLineInEveryEncoding) {
       "VcrAdress=$00403000\n"                   // 12
       "unicode=yes\n";                          // 13
   const std::vector<std::string> expected = {
-      "versions.ini:4: warning: key 'VcrAddress' is not one that reltab reads; did you mean 'VcrAdress'?",
-      "versions.ini:5: error: VcrAdress '12ab' is not an integer text",
-      "versions.ini:6: warning: key 'BUILD' repeats the one at line 3: this line is never read",
-      "versions.ini:7: error: section '2.0' has no VcrAdress, which every section needs (an integer text)",
-      "versions.ini:9: warning: soad 'n/a' is not an integer text: 0 is stored",
-      "versions.ini:10: error: section '1.0' repeats the section at line 2 and reads its keys: VcrAdress '12ab' at "
+      "versions.ini:4:1: warning [unknown-key]: key 'VcrAddress' is not one that reltab reads; did you mean "
+      "'VcrAdress'?",
+      "versions.ini:5:11: error [invalid-vcradress]: VcrAdress '12ab' is not an integer text",
+      "versions.ini:6:1: warning [repeated-key]: key 'BUILD' repeats the one at line 3: this line is never read",
+      "versions.ini:7:2: error [missing-vcradress]: section '2.0' has no VcrAdress, which every section needs (an "
+      "integer text)",
+      "versions.ini:9:6: warning [not-integer]: soad 'n/a' is not an integer text: 0 is stored",
+      "versions.ini:10:2: error [invalid-repeat]: section '1.0' repeats the section at line 2 and reads its keys: "
+      "VcrAdress '12ab' at "
       "line 5 is not an integer text",
-      "versions.ini:13: warning: unicode 'yes' is not an integer text: 1 is stored",
+      "versions.ini:13:9: warning [not-integer]: unicode 'yes' is not an integer text: 1 is stored",
   };
   for (const Encoding& encoding : InEveryEncoding(fixture)) {
     SCOPED_TRACE(encoding.name);
@@ -75,21 +79,34 @@ struct FileCase {
 
 TEST(CheckVersionsTest, ReportsEachVcrAdressThatStopsARun) {
   std::vector<FileCase> cases = {
-      {"absent", "[v]\nbuild=1\n",
-       {"versions.ini:1: error: section 'v' has no VcrAdress, which every section needs (an integer text)"}},
-      {"a line without =", "[v]\nVcrAdress\n", {"versions.ini:2: error: VcrAdress '' is not an integer text"}},
-      {"a repeat of a section without it", "[v]\n[w]\nVcrAdress=1\n[V]\nVcrAdress=2\n",
-       {"versions.ini:1: error: section 'v' has no VcrAdress, which every section needs (an integer text)",
-        "versions.ini:4: error: section 'V' repeats the section at line 1 and reads its keys, which have no "
+      {"absent",
+       "[v]\nbuild=1\n",
+       {"versions.ini:1:2: error [missing-vcradress]: section 'v' has no VcrAdress, which every section needs (an "
+        "integer text)"}},
+      {"a line without =",
+       "[v]\nVcrAdress\n",
+       {"versions.ini:2:10: error [invalid-vcradress]: VcrAdress '' is not an integer text"}},
+      {"a repeat of a section without it",
+       "[v]\n[w]\nVcrAdress=1\n[V]\nVcrAdress=2\n",
+       {"versions.ini:1:2: error [missing-vcradress]: section 'v' has no VcrAdress, which every section needs (an "
+        "integer text)",
+        "versions.ini:4:2: error [invalid-repeat]: section 'V' repeats the section at line 1 and reads its keys, which "
+        "have no "
         "VcrAdress"}},
-      {"the first of repeated keys is read", "[v]\nvcradress=x\nVcrAdress=1\n",
-       {"versions.ini:2: error: VcrAdress 'x' is not an integer text",
-        "versions.ini:3: warning: key 'VcrAdress' repeats the one at line 2: this line is never read"}},
+      {"the first of repeated keys is read",
+       "[v]\nvcradress=x\nVcrAdress=1\n",
+       {"versions.ini:2:11: error [invalid-vcradress]: VcrAdress 'x' is not an integer text",
+        "versions.ini:3:1: warning [repeated-key]: key 'VcrAdress' repeats the one at line 2: this line is never "
+        "read"}},
   };
   for (const char* text : {"", "2147483648", "$100000000", "-$10", "1e3", "12ab", "' 5 '", "0x"}) {
-    const std::string value = text[0] == '\'' ? std::string(text).substr(1, std::string(text).size() - 2) : text;
-    cases.push_back({text, "[v]\nVcrAdress=" + std::string(text) + "\n",
-                     {"versions.ini:2: error: VcrAdress '" + value + "' is not an integer text"}});
+    // A quoted value starts after its quote.
+    const bool quoted = text[0] == '\'';
+    const std::string value = quoted ? std::string(text).substr(1, std::string(text).size() - 2) : text;
+    cases.push_back({text,
+                     "[v]\nVcrAdress=" + std::string(text) + "\n",
+                     {"versions.ini:2:" + std::string(quoted ? "12" : "11") +
+                      ": error [invalid-vcradress]: VcrAdress '" + value + "' is not an integer text"}});
   }
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,47 +121,63 @@ TEST(CheckVersionsTest, EachWarningFiresAndTheRunCompletes) {
   std::string accents;
   for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";  // the 256th byte continues the 128th character
   const FileCase cases[] = {
-      {"entry before the first section", "VcrAdress=1\n[v]\nVcrAdress=1\n",
-       {"versions.ini:1: warning: entry 'VcrAdress' stands before the first section and is never read"}},
-      {"repeated section", "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\nVcrAdress=x\n",
-       {"versions.ini:5: warning: section 'V' repeats the section at line 1: it reads that section's keys again, and "
+      {"entry before the first section",
+       "VcrAdress=1\n[v]\nVcrAdress=1\n",
+       {"versions.ini:1:1: warning [entry-before-section]: entry 'VcrAdress' stands before the first section and is "
+        "never read"}},
+      {"repeated section",
+       "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\nVcrAdress=x\n",
+       {"versions.ini:5:2: warning [repeated-section]: section 'V' repeats the section at line 1: it reads that "
+        "section's keys again, and "
         "its own lines are never read"}},
-      {"repeated key", "[v]\nVcrAdress=1\nsoad=1\nSOAD=x\n",
-       {"versions.ini:4: warning: key 'SOAD' repeats the one at line 3: this line is never read"}},
-      {"key that is not read", "[v]\nVcrAdress=1\nBemerkung=x\n",
-       {"versions.ini:3: warning: key 'Bemerkung' is not one that reltab reads"}},
-      {"key close to one that is read", "[v]\nVcrAdress=1\nBulid=x\n",
-       {"versions.ini:3: warning: key 'Bulid' is not one that reltab reads; did you mean 'build'?"}},
-      {"soad not an integer text", "[v]\nVcrAdress=1\nsoad=4294967295\n",
-       {"versions.ini:3: warning: soad '4294967295' is not an integer text: 0 is stored"}},
-      {"moad not an integer text", "[v]\nVcrAdress=1\nmoad=\n",
-       {"versions.ini:3: warning: moad '' is not an integer text: 0 is stored"}},
-      {"unicode not an integer text", "[v]\nVcrAdress=1\nunicode=true\n",
-       {"versions.ini:3: warning: unicode 'true' is not an integer text: 1 is stored"}},
-      {"build longer than 255", "[v]\nVcrAdress=1\nbuild=" + long_text + "\n",
-       {"versions.ini:3: warning: build " + shown + " is longer than 255 characters: only the first 255 are stored"}},
-      {"version longer than 255", "[v]\nVcrAdress=1\nversion=" + long_text + "\n",
-       {"versions.ini:3: warning: version " + shown +
+      {"repeated key",
+       "[v]\nVcrAdress=1\nsoad=1\nSOAD=x\n",
+       {"versions.ini:4:1: warning [repeated-key]: key 'SOAD' repeats the one at line 3: this line is never read"}},
+      {"key that is not read",
+       "[v]\nVcrAdress=1\nBemerkung=x\n",
+       {"versions.ini:3:1: warning [unknown-key]: key 'Bemerkung' is not one that reltab reads"}},
+      {"key close to one that is read",
+       "[v]\nVcrAdress=1\nBulid=x\n",
+       {"versions.ini:3:1: warning [unknown-key]: key 'Bulid' is not one that reltab reads; did you mean 'build'?"}},
+      {"soad not an integer text",
+       "[v]\nVcrAdress=1\nsoad=4294967295\n",
+       {"versions.ini:3:6: warning [not-integer]: soad '4294967295' is not an integer text: 0 is stored"}},
+      {"moad not an integer text",
+       "[v]\nVcrAdress=1\nmoad=\n",
+       {"versions.ini:3:6: warning [not-integer]: moad '' is not an integer text: 0 is stored"}},
+      {"unicode not an integer text",
+       "[v]\nVcrAdress=1\nunicode=true\n",
+       {"versions.ini:3:9: warning [not-integer]: unicode 'true' is not an integer text: 1 is stored"}},
+      {"build longer than 255",
+       "[v]\nVcrAdress=1\nbuild=" + long_text + "\n",
+       {"versions.ini:3:7: warning [truncated-text]: build " + shown +
         " is longer than 255 characters: only the first 255 are stored"}},
-      {"VcrString longer than 255", "[v]\nVcrAdress=1\nVcrString=" + long_text + "\n",
-       {"versions.ini:3: warning: VcrString " + shown +
+      {"version longer than 255",
+       "[v]\nVcrAdress=1\nversion=" + long_text + "\n",
+       {"versions.ini:3:9: warning [truncated-text]: version " + shown +
         " is longer than 255 characters: only the first 255 are stored"}},
-      {"section name longer than 255", "[" + long_text + "]\nVcrAdress=1\n",
-       {"versions.ini:1: warning: section name " + shown +
+      {"VcrString longer than 255",
+       "[v]\nVcrAdress=1\nVcrString=" + long_text + "\n",
+       {"versions.ini:3:11: warning [truncated-text]: VcrString " + shown +
+        " is longer than 255 characters: only the first 255 are stored"}},
+      {"section name longer than 255",
+       "[" + long_text + "]\nVcrAdress=1\n",
+       {"versions.ini:1:2: warning [truncated-text]: section name " + shown +
         " is longer than 255 characters: only the first 255 are stored"}},
       {"section names longer than 255, close to the decompiler's suffix",
        "[" + long_text.substr(0, 255) + "~1]\nVcrAdress=1\n[" + long_text.substr(0, 255) + "~02]\nVcrAdress=1\n[" +
            long_text.substr(0, 254) + "~2]\nVcrAdress=1\n[" + long_text.substr(0, 255) + "~2~]\nVcrAdress=1\n",
-       {"versions.ini:1: warning: section name " + shown +
+       {"versions.ini:1:2: warning [truncated-text]: section name " + shown +
             " is longer than 255 characters: only the first 255 are stored",
-        "versions.ini:3: warning: section name " + shown +
+        "versions.ini:3:2: warning [truncated-text]: section name " + shown +
             " is longer than 255 characters: only the first 255 are stored",
-        "versions.ini:5: warning: section name " + shown +
+        "versions.ini:5:2: warning [truncated-text]: section name " + shown +
             " is longer than 255 characters: only the first 255 are stored",
-        "versions.ini:7: warning: section name " + shown +
+        "versions.ini:7:2: warning [truncated-text]: section name " + shown +
             " is longer than 255 characters: only the first 255 are stored"}},
-      {"text cut within a UTF-8 character", "[v]\nVcrAdress=1\nVcrString=" + accents + "\n",
-       {"versions.ini:3: warning: VcrString '" + accents.substr(0, 60) +
+      {"text cut within a UTF-8 character",
+       "[v]\nVcrAdress=1\nVcrString=" + accents + "\n",
+       {"versions.ini:3:11: warning [truncated-text]: VcrString '" + accents.substr(0, 60) +
         "'... is longer than 255 characters: only the first 255 are stored, and they end within a UTF-8 "
         "character"}},
   };
@@ -188,10 +221,10 @@ TEST(KeySuggestionTest, SuggestsAKnownKeyOnlyWhenItIsClose) {
       {"VcrStrng", "VcrString"},    // one letter less
       {"Vesrion", "version"},       // neighbours swapped
       {"unicod", "unicode"},
-      {"sode", std::nullopt},       // two edits: too many for a short name
+      {"sode", std::nullopt},  // two edits: too many for a short name
       {"soda", "soad"},
-      {"load", "soad"},             // as close to moad: the first known one
-      {"VcrAdr", std::nullopt},     // three edits
+      {"load", "soad"},          // as close to moad: the first known one
+      {"VcrAdr", std::nullopt},  // three edits
       {"mode", std::nullopt},
       {"Bemerkung", std::nullopt},
       {"", std::nullopt},

@@ -11,6 +11,7 @@
 #include "common/text/first_names.h"
 #include "common/text/text.h"
 #include "waretab/check_entry.h"
+#include "waretab/check_kinds.h"
 #include "waretab/value_forms.h"
 
 namespace {
@@ -54,8 +55,8 @@ class ItemsCheck {
   }
 
  private:
-  void Add(std::size_t line, Diagnostic::Severity severity, std::string text) {
-    diagnostics_.push_back({line, severity, std::move(text)});
+  void Add(const DiagnosticKind& kind, Place place, std::string text) {
+    diagnostics_.push_back({&kind, place, std::move(text)});
   }
 
   // The number of the first entry with the key of entry `i`. Asked for
@@ -73,21 +74,21 @@ class ItemsCheck {
       if (first != i) {
         // Its record is written with the first one's value, and the same
         // key pairs: an error there is the first one's.
-        Add(entry.line, Diagnostic::Severity::kWarning,
+        Add(kRepeatedKey, entry.At(entry.key),
             "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(entries[first].line) +
                 ": its record takes that line's value, and this line's value is never read");
         continue;
       }
       const EntryName name{entry.key};
-      if (std::optional<std::string> error = KeyError(name)) {
-        Add(entry.line, Diagnostic::Severity::kError, std::move(*error));
+      if (std::optional<EntryError> error = KeyError(name)) {
+        Add(kInvalidKey, entry.At(error->about), std::move(error->text));
       } else {
-        WarnKey(name, entry.line, diagnostics_);
+        WarnKey(entry, diagnostics_);
       }
-      if (std::optional<std::string> error = ValueError(entry.value, form, name)) {
-        Add(entry.line, Diagnostic::Severity::kError, std::move(*error));
+      if (std::optional<EntryError> error = ValueError(entry.value, form, name)) {
+        Add(kInvalidValue, entry.At(error->about), std::move(error->text));
       } else {
-        WarnValue(entry.value, form, name, entry.line, diagnostics_);
+        WarnValue(entry, form, diagnostics_);
       }
     }
   }
@@ -101,15 +102,15 @@ class ItemsCheck {
     const std::string as = "section number " + std::to_string(number);
     const bool later_default = first == default_;
     std::string text = "section " + QuotedExcerpt(section.name);
-    text += later_default ? " is not left out like the first section of that name" + at
-                          : " repeats the section" + at;
+    text += later_default ? " is not left out like the first section of that name" + at : " repeats the section" + at;
     if (const std::optional<std::string>& error = FirstFailure(first, form)) {
       text += later_default ? ", and converts that one's keys as " : " and converts its keys as ";
-      Add(section.line, Diagnostic::Severity::kError, text + as + ": " + *error);
+      Add(kInvalidRepeat, section.At(section.name), text + as + ": " + *error);
     } else {
       text += ": as " + as + " it converts ";
       text += later_default ? "that one's keys" : "that section's keys again";
-      Add(section.line, Diagnostic::Severity::kWarning, text + ", and its own lines are never read");
+      Add(later_default ? kRepeatedDefault : kRepeatedSection, section.At(section.name),
+          text + ", and its own lines are never read");
     }
   }
 
@@ -127,10 +128,10 @@ class ItemsCheck {
       if (FirstKey(scratch_, i) != i) continue;  // reads as the first of its key
       const WalkedEntry& entry = scratch_[i];
       const EntryName name{entry.key, entry.line};
-      std::optional<std::string> error = KeyError(name);
+      std::optional<EntryError> error = KeyError(name);
       if (!error) error = ValueError(entry.value, form, name);
       if (error) {
-        found->second = std::move(error);
+        found->second = std::move(error->text);
         break;
       }
     }
@@ -139,10 +140,10 @@ class ItemsCheck {
 
   void WarnWrap(std::size_t index, std::size_t number) {
     wrap_warned_ = true;
-    Add(sections_[index].line, Diagnostic::Severity::kWarning,
+    Add(kSectionNumberWrap, sections_[index].At(sections_[index].name),
         "section " + QuotedExcerpt(sections_[index].name) + " is section number " + std::to_string(number) +
-            ": records hold the number modulo 256, so its records store " +
-            std::to_string(number % kSectionNumbers) + ", and later sections' numbers wrap likewise");
+            ": records hold the number modulo 256, so its records store " + std::to_string(number % kSectionNumbers) +
+            ", and later sections' numbers wrap likewise");
   }
 
   std::vector<Diagnostic> diagnostics_;

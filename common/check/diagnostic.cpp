@@ -17,9 +17,11 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {
   std::string text(file);
-  text.append(":").append(std::to_string(diagnostic.line));
-  text.append(diagnostic.severity == Diagnostic::Severity::kError ? ": error: " : ": warning: ");
-  return text.append(diagnostic.text);
+  text.append(":").append(std::to_string(diagnostic.place.line));
+  text.append(":").append(std::to_string(diagnostic.place.column));
+  if (diagnostic.severity() == Severity::kError) return text.append(": error: ").append(diagnostic.text);
+  text.append(": warning: ").append(diagnostic.text);
+  return text.append(" [-W").append(diagnostic.kind->name).append("]");
 }
 
 std::string FormatSummary(std::string_view file, std::size_t errors, std::size_t warnings) {
@@ -28,7 +30,7 @@ std::string FormatSummary(std::string_view file, std::size_t errors, std::size_t
 }
 
 void SortByLine(std::vector<Diagnostic>& diagnostics) {
-  const auto by_line = [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; };
+  const auto by_line = [](const Diagnostic& a, const Diagnostic& b) { return a.place.line < b.place.line; };
   // The checks give them mostly in order already.
   if (!std::is_sorted(diagnostics.begin(), diagnostics.end(), by_line)) {
     std::stable_sort(diagnostics.begin(), diagnostics.end(), by_line);

@@ -1,7 +1,7 @@
 // What the check of a table finds: errors, which would stop a run, and
-// warnings, which a run accepts but which are likely mistakes. Each names
-// the line of the entry or section concerned. The texts are formatted here,
-// so that the command line only prints them.
+// warnings, which a run accepts but which are likely mistakes. Each is of a
+// named kind and points at the bytes of the line it is about. The texts are
+// formatted here, so that the command line only prints them.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +9,41 @@
 #include <string_view>
 #include <vector>
 
+enum class Severity : unsigned char { kError, kWarning };
+
+// A kind of problem. Its name is an interface: scripts switch warnings off
+// by it (-Wno-NAME) and machine formats carry it, so a name, once given,
+// stays. Each kind is one object; diagnostics point at it.
+struct DiagnosticKind {
+  std::string_view name;  // lower case words joined by '-', e.g. "repeated-key"
+  Severity severity;
+  std::string_view description;  // one sentence, for rule lists and the help
+};
+
+// Where a diagnostic points: a line, and the bytes of it the diagnostic is
+// about. Columns count bytes from 1; the byte-order mark is not part of the
+// first line. A length of 0 points between two bytes (an empty value).
+struct Place {
+  std::size_t line = 0;    // 1-based
+  std::size_t column = 0;  // 1-based
+  std::size_t length = 0;
+
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
 struct Diagnostic {
-  std::size_t line;  // 1-based line of the entry or section concerned
-  enum class Severity { kError, kWarning } severity;
+  using Severity = ::Severity;
+
+  const DiagnosticKind* kind;
+  Place place;
   std::string text;  // English, no trailing newline, no "error:" prefix
+
+  Severity severity() const { return kind->severity; }
 
   friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
 };
 
-// "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT".
+// "FILE:LINE:COL: error: TEXT" or "FILE:LINE:COL: warning: TEXT [-WNAME]".
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
 
 // "FILE: 1 error, 2 warnings": the counts with their nouns in the singular

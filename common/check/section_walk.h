@@ -10,20 +10,31 @@
 #include <optional>
 #include <vector>
 
+#include "common/check/diagnostic.h"
 #include "common/ini/rules.h"
 #include "common/text/text.h"
+
+// The place of `about`, which lies within line number `line` that starts
+// at `line_begin`.
+Place PlaceIn(std::size_t line, const char* line_begin, Text about);
 
 struct WalkedEntry {
   Text key;
   Text value;
   std::size_t line;
+  const char* line_begin;
+
+  Place At(Text about) const { return PlaceIn(line, line_begin, about); }
 };
 
 struct WalkedSection {
   Text name;
   std::size_t line;       // the section's own line
+  const char* line_begin;  // where that line starts
   const char* lines;      // where its entry lines start
   const char* lines_end;  // where the next section's line, or the file, ends them
+
+  Place At(Text about) const { return PlaceIn(line, line_begin, about); }
 };
 
 class SectionWalk {

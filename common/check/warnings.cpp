@@ -15,6 +15,19 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
+const DiagnosticKind kTruncatedText{"truncated-text", Severity::kWarning,
+                                    "A text is longer than its record field, which stores only its start."};
+const DiagnosticKind kEntryBeforeSection{"entry-before-section", Severity::kWarning,
+                                         "An entry stands before the first section, where no run reads it."};
+const DiagnosticKind kRepeatedKey{"repeated-key", Severity::kWarning,
+                                  "A key repeats one before it in the same section, and only the first is read."};
+const DiagnosticKind kRepeatedSection{
+    "repeated-section", Severity::kWarning,
+    "A section repeats the name of one before it, and a run reads that one's keys in its place."};
+const DiagnosticKind kInvalidRepeat{
+    "invalid-repeat", Severity::kError,
+    "A section repeats the name of one before it, and the keys a run reads in its place stop the run."};
+
 bool SplitsUtf8Character(Text text, std::size_t kept) {
   if (kept == 0 || kept >= text.size()) return false;
   if (!IsContinuationByte(static_cast<unsigned char>(text[kept]))) return false;
@@ -39,7 +52,7 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
 
 void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics) {
   for (const WalkedEntry& entry : preamble) {
-    diagnostics.push_back({entry.line, Diagnostic::Severity::kWarning,
+    diagnostics.push_back({&kEntryBeforeSection, entry.At(entry.key),
                            "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
   }
 }

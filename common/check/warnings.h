@@ -1,5 +1,6 @@
-// Warnings that both checks give: texts that a record field of fixed
-// capacity cuts short, and entries before the first section.
+// The kinds of problem that both checks find, and the warnings they both
+// give: texts that a record field of fixed capacity cuts short, and
+// entries before the first section.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,12 @@
 #include "common/check/diagnostic.h"
 #include "common/check/section_walk.h"
 #include "common/text/text.h"
+
+extern const DiagnosticKind kTruncatedText;
+extern const DiagnosticKind kEntryBeforeSection;
+extern const DiagnosticKind kRepeatedKey;
+extern const DiagnosticKind kRepeatedSection;
+extern const DiagnosticKind kInvalidRepeat;
 
 // True when the first `kept` bytes of `text` end within a UTF-8 character:
 // the first byte left out continues a character whose lead byte is kept.

@@ -18,7 +18,7 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, 
     std::string out;
     for (const Diagnostic& diagnostic : diagnostics) {
       out += FormatDiagnostic(shown, diagnostic) + "\n";
-      ++(diagnostic.severity == Diagnostic::Severity::kError ? errors : warnings);
+      ++(diagnostic.severity() == Severity::kError ? errors : warnings);
     }
     out += FormatSummary(shown, errors, warnings) + "\n";
     WriteText(STDERR_FILENO, out);
