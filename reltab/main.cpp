@@ -1,5 +1,6 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
+#include "reltab/check_kinds.h"
 #include "reltab/check_versions.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decompile_versions.h"
@@ -11,7 +12,7 @@ int main(int argc, char* argv[]) {
        "Compile a version list (INI text) into a file of 1064-byte version records.",
        "versions.ini", "versions.dat", sizeof(VersionRecord)},
       ConvertVersions,
-      CheckVersions,
+      {CheckVersions, VersionsDiagnosticKinds()},
       DecompileVersions};
   return RunProgram(argc, argv, reltab, RealFileSystem());
 }

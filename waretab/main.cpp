@@ -1,5 +1,6 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
+#include "waretab/check_kinds.h"
 #include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 #include "waretab/decompile_items.h"
@@ -11,7 +12,7 @@ int main(int argc, char* argv[]) {
        "Compile an item list (INI text) into a file of 66-byte item records.",
        "items.txt", "items.dat", sizeof(ItemRecord)},
       ConvertItems,
-      CheckItems,
+      {CheckItems, ItemsDiagnosticKinds()},
       DecompileItems};
   return RunProgram(argc, argv, waretab, RealFileSystem());
 }

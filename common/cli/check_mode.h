@@ -10,6 +10,7 @@
 // one line, as any other failure does (failure_line.h).
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,13 @@
 
 using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
 
+// A program's check, and every kind of problem it finds.
+struct ProgramCheck {
+  Checker run;
+  std::span<const DiagnosticKind* const> kinds;
+};
+
 // Exit code 1 when there is an error, or with `strict` a warning, or when
 // the check fails; else 0.
-int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, Checker check,
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, const ProgramCheck& check,
              FileSystem& file_system);

@@ -15,7 +15,7 @@ struct ProgramParts {
   // The plain run: input path, output path, every file operation through
   // the file system given.
   Conversion convert;
-  Checker check;
+  ProgramCheck check;
   Decompiler decompile;
 };
 
