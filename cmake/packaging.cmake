@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 install(TARGETS waretab reltab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.1 ${PROJECT_SOURCE_DIR}/man/reltab.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.5 ${PROJECT_SOURCE_DIR}/man/reltab.5
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "tabcompilers team")

@@ -29,7 +29,8 @@ fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || fail "$build is no Release build"
 cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target waretab reltab
 cmake --install "$build" --prefix "$stage" >/dev/null
-for file in bin/waretab bin/reltab share/man/man1/waretab.1 share/man/man1/reltab.1; do
+for file in bin/waretab bin/reltab share/man/man1/waretab.1 share/man/man1/reltab.1 \
+  share/man/man5/waretab.5 share/man/man5/reltab.5; do
   [[ -f $stage/$file ]] || fail "$file not installed"
 done
 export PATH=$stage/bin:$PATH
@@ -60,11 +61,11 @@ cmp "$work/plain/items.dat" "$work/named/items-c.dat"
 waretab - -o - <"$examples/items.txt" | cmp "$work/plain/items.dat" -
 cat "$examples/versions.ini" | reltab - -o - | cmp "$work/plain/versions.dat" -
 
-# The man pages render without a warning.
+# The man pages render without a warning (-t: the section 5 pages hold tables).
 if command -v groff >/dev/null; then
-  for page in waretab reltab; do
-    warnings=$(groff -man -ww -z "$stage/share/man/man1/$page.1" 2>&1)
-    [[ -z $warnings ]] || fail "$page.1: $warnings"
+  for page in man1/waretab.1 man1/reltab.1 man5/waretab.5 man5/reltab.5; do
+    warnings=$(groff -t -man -ww -z "$stage/share/man/$page" 2>&1)
+    [[ -z $warnings ]] || fail "$page: $warnings"
   done
   echo "man pages: no groff warnings"
 else
