@@ -98,10 +98,12 @@ cp "$work/items.txt" "$tables/items.txt"
 [[ $(compiled "$dir") == "items.dat" ]] || fail "the mended items.txt was not compiled"
 same_as_plain "$dir"
 
-# Without CHECK, a run that fails after writing records fails the build,
-# and again on the next build: its records never pass for the output.
+# Without CHECK, a run that fails after creating its output fails the build,
+# and again on the next build: what it wrote never passes for the output.
 cp "$tables/versions.ini" "$work/versions.ini"
-printf '\n[broken]\nVcrAdress=$zz\n' >>"$tables/versions.ini"
+# (The broken section comes first: records before it would be those of the
+# plain run, and the check below could not tell them from an untouched file.)
+{ printf '[broken]\nVcrAdress=$zz\n\n' && cat "$work/versions.ini"; } >"$tables/versions.ini"
 for attempt in first second; do
   fails_to_build "$dir" "EConvertError"
   cmp "$plain/versions.dat" "$dir/tables/versions.dat" || fail "the $attempt failed run changed versions.dat"
