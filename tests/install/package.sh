@@ -103,6 +103,7 @@ same_as_plain "$dir"
 cp "$tables/versions.ini" "$work/versions.ini"
 # (The broken section comes first: records before it would be those of the
 # plain run, and the check below could not tell them from an untouched file.)
+# shellcheck disable=SC2016 # ($zz is the text of the input, not a variable)
 { printf '[broken]\nVcrAdress=$zz\n\n' && cat "$work/versions.ini"; } >"$tables/versions.ini"
 for attempt in first second; do
   fails_to_build "$dir" "EConvertError"
