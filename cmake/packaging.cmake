@@ -1,13 +1,39 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it:
-#   cpack -G TGZ    a tarball of bin/ and share/man/
+#   cpack -G TGZ    a tarball of bin/, share/man/ and lib/cmake/
 #   cpack -G DEB    a Debian package installing to /usr
 include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
 
-install(TARGETS waretab reltab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS waretab reltab EXPORT tabcompilersTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.1 ${PROJECT_SOURCE_DIR}/man/reltab.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.5 ${PROJECT_SOURCE_DIR}/man/reltab.5
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+
+# The CMake package: find_package(tabcompilers) gives the programs as
+# tabcompilers::waretab and tabcompilers::reltab, and the functions in
+# tabcompilersFunctions.cmake. find_package looks in lib/<multiarch>/cmake/
+# (Debian's lib/x86_64-linux-gnu under the prefix /usr) only for projects
+# that enable a language, and a project that only compiles tables needs
+# none; nothing here depends on the architecture, so a multiarch libdir
+# gives way to lib/.
+set(tabs_cmakedir ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND tabs_cmakedir STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+  set(tabs_cmakedir lib)
+endif()
+set(TABS_INSTALL_CMAKEDIR ${tabs_cmakedir}/cmake/tabcompilers CACHE STRING
+    "Where the CMake package is installed, under the prefix")
+install(EXPORT tabcompilersTargets NAMESPACE tabcompilers:: DESTINATION ${TABS_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tabcompilersConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/tabcompilersConfig.cmake INSTALL_DESTINATION ${TABS_INSTALL_CMAKEDIR})
+# The version of the programs, whatever the architecture of the project that
+# runs them.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tabcompilersConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/tabcompilersConfig.cmake
+              ${PROJECT_BINARY_DIR}/tabcompilersConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/tabcompilersFunctions.cmake
+        DESTINATION ${TABS_INSTALL_CMAKEDIR})
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "tabcompilers team")
