@@ -92,4 +92,5 @@ if command -v dpkg-deb >/dev/null; then
   listing=$(dpkg-deb -c "$build"/tabcompilers_*.deb)
   grep -q '/usr/share/man/man1/reltab.1$' <<<"$listing" || fail "the Debian package has no reltab.1"
 fi
+bash "$root/tests/install/check_formats.sh"
 echo "install: all checks passed"
