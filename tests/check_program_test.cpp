@@ -100,4 +100,54 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
   }
 }
 
+// The machine formats go to standard output or, whole, to -o FILE; the
+// exit code is the text's, and a failure leaves one line on standard error
+// and the FILE as it was.
+TEST_F(CheckProgramTest, MachineFormatsGoToStandardOutputOrAWholeFile) {
+  const std::string warning_only = "[A]\n0001=x,0102030405\n0001=y,0102030405\n";
+  const std::string command =
+      "::warning file=items.txt,line=3,col=1,title=repeated-key::key '0001' repeats the one at line 2: its record "
+      "takes that line's value, and this line's value is never read\n";
+  struct MachineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool has_input;
+    bool stdout_full;  // standard output on /dev/full
+    int exit_code;
+    std::string stdout_text;
+    std::string stderr_text;
+    std::string report;  // what report.txt holds afterwards; it starts as "old"
+  };
+  const MachineCase cases[] = {
+      {"github on standard output", {"--check", "--diagnostics-format=github"}, true, false, 0, command, "", "old"},
+      {"to a FILE", {"--check", "--diagnostics-format=github", "-o", "report.txt"}, true, false, 0, "", "", command},
+      {"--strict fails on the warning", {"--check", "--strict", "--diagnostics-format=github"}, true, false, 1,
+       command, "", "old"},
+      {"a missing input", {"--check", "--diagnostics-format=json", "-o", "report.txt"}, false, false, 1, "",
+       "waretab: items.txt: No such file or directory\n", "old"},
+      {"a full standard output", {"--check", "--diagnostics-format=sarif"}, true, true, 1, "",
+       "waretab: standard output: No space left on device\n", "old"},
+      {"the input as output", {"--check", "--diagnostics-format=json", "-o", "items.txt"}, true, false, 2, "",
+       "waretab: input 'items.txt' and output 'items.txt' are the same file\n"
+       "Try 'waretab --help' for more information.\n",
+       "old"},
+  };
+  for (const MachineCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    if (test.has_input) WriteFile(dir / "items.txt", warning_only);
+    WriteFile(dir / "report.txt", "old");
+    RunOptions options;
+    options.arguments = test.arguments;
+    if (test.stdout_full) options.stdout_file = "/dev/full";
+    const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
+    EXPECT_EQ(result.exit_code, test.exit_code);
+    EXPECT_EQ(result.stdout_text, test.stdout_text);
+    EXPECT_EQ(result.stderr_text, test.stderr_text);
+    EXPECT_EQ(ReadFile(dir / "report.txt"), test.report);
+    EXPECT_FALSE(FileExists(dir / "items.dat"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), test.has_input ? 2 : 1);
+  }
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ TEST_P(CliProgramTest, UsageErrorsNameTheProblemAndTouchNoFile) {
       {{"-C", "sub", "-C", "sub"}, "cannot change to directory 'sub': No such file or directory"},
       {{"--strict"}, "option '--strict' needs '--check'"},
       {{"--check", "-o", "out.dat"},
-       "options '--check' and '--output' cannot be used together: the check writes no file"},
+       "option '--output' with '--check' needs a '--diagnostics-format' other than 'text'"},
       {{"--check", "--decompile"}, "options '--check' and '--decompile' cannot be used together"},
   };
   std::filesystem::create_directory(dir_ / "sub");

@@ -2,28 +2,78 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "common/check/check_report.h"
+#include "common/check/github_commands.h"
+#include "common/check/json_diagnostics.h"
+#include "common/check/sarif_log.h"
 #include "common/cli/failure_line.h"
 #include "common/cli/whole_input.h"
+#include "common/files/text_file.h"
+#include "common/report/exceptions.h"
 
-int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, const ProgramCheck& check,
-             FileSystem& file_system) {
+namespace {
+
+std::string TextDiagnostics(const CheckReport& report, std::string_view shown) {
+  std::string out;
+  for (const Diagnostic& diagnostic : report.diagnostics) out += FormatDiagnostic(shown, diagnostic) + "\n";
+  return out + FormatSummary(shown, report.errors, report.warnings) + "\n";
+}
+
+// The directory that relative paths start from, for the SARIF log.
+std::string WorkingDirectory() {
+  std::string directory(256, '\0');
+  while (getcwd(directory.data(), directory.size()) == nullptr) {
+    if (errno != ERANGE) RaiseSystemError(errno);
+    directory.resize(directory.size() * 2);
+  }
+  directory.resize(directory.find('\0'));
+  return directory;
+}
+
+std::string MachineText(const ProgramInfo& program, const ProgramCheck& check, DiagnosticsFormat format,
+                        const CheckReport& report) {
+  switch (format) {
+    case DiagnosticsFormat::kJson: return JsonDiagnostics(report);
+    case DiagnosticsFormat::kSarif:
+      return SarifLog(report, SarifTool{program.name, TABS_VERSION, check.kinds}, WorkingDirectory());
+    case DiagnosticsFormat::kGithub: return GithubCommands(report);
+    case DiagnosticsFormat::kText: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
+             const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
+  CheckReport report{files.input, {}, {}, 0, 0};
+  std::string out;
   try {
     const FileContents input = ReadWholeInput(file_system, files.input);
     const std::vector<Diagnostic> diagnostics = check.run(input.AsText());
-    std::string out;
     for (const Diagnostic& diagnostic : diagnostics) {
-      out += FormatDiagnostic(shown, diagnostic) + "\n";
-      ++(diagnostic.severity() == Severity::kError ? errors : warnings);
+      ++(diagnostic.severity() == Severity::kError ? report.errors : report.warnings);
     }
-    out += FormatSummary(shown, errors, warnings) + "\n";
-    WriteText(STDERR_FILENO, out);
+    report.file_bytes = input.AsText();
+    report.diagnostics = diagnostics;
+    if (options.format == DiagnosticsFormat::kText) {
+      WriteText(STDERR_FILENO, TextDiagnostics(report, shown));
+    } else {
+      out = MachineText(program, check, options.format, report);
+    }
   } catch (...) {
     return EndWithFailureLine(program.name, shown);
   }
-  return errors > 0 || (strict && warnings > 0) ? 1 : 0;
+  if (options.format != DiagnosticsFormat::kText) {
+    try {
+      WriteTextFile(file_system, files.output, out);
+    } catch (...) {
+      return EndWithFailureLine(program.name, OutputName(files.output));
+    }
+  }
+  return report.errors > 0 || (options.strict && report.warnings > 0) ? 1 : 0;
 }

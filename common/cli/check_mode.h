@@ -1,11 +1,12 @@
-// The check mode: read the input, list every problem the check of the
-// program finds, and write no output file.
+// The check mode: read the input and list every problem the check of the
+// program finds, in line order. In text, on standard error:
 //
-//   FILE:LINE: error: TEXT
-//   FILE:LINE: warning: TEXT
+//   FILE:LINE:COL: error: TEXT
+//   FILE:LINE:COL: warning: TEXT [-WNAME]
 //   FILE: N errors, M warnings
 //
-// all on standard error, in line order. An input that cannot be read (a
+// In a machine format (diagnostics_format.h), on standard output or to
+// the FILE that -o names, and nothing on standard error. An input that cannot be read (a
 // missing file among them: there is nothing to check) ends the check with
 // one line, as any other failure does (failure_line.h).
 #pragma once
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/check/diagnostic.h"
+#include "common/check/diagnostics_format.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/usage.h"
 #include "common/files/file_system.h"
@@ -27,7 +29,13 @@ struct ProgramCheck {
   std::span<const DiagnosticKind* const> kinds;
 };
 
+struct CheckOptions {
+  bool strict = false;  // a warning fails the check too
+  DiagnosticsFormat format = DiagnosticsFormat::kText;
+};
+
 // Exit code 1 when there is an error, or with `strict` a warning, or when
-// the check fails; else 0.
-int RunCheck(const ProgramInfo& program, const ChosenFiles& files, bool strict, const ProgramCheck& check,
-             FileSystem& file_system);
+// the check fails; else 0. A machine format is written whole to the chosen
+// output or not at all.
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
+             const ProgramCheck& check, FileSystem& file_system);

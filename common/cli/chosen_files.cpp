@@ -40,11 +40,15 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   const bool decompile = line.mode == Mode::Decompile;
   files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
   files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
+  if (line.mode == Mode::Check) {
+    const bool text = DiagnosticsFormatOf(line) == DiagnosticsFormat::kText;
+    files.output = text ? std::string() : line.output.value_or(std::string(kStandardStreamPath));
+  }
   return files;
 }
 
 std::optional<std::string> FilesProblem(const ChosenFiles& files) {
-  if (files.mode == Mode::Check) return std::nullopt;
+  if (files.output.empty()) return std::nullopt;
   if (files.mode == Mode::Convert && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
     return "binary output not written to a terminal; redirect it or name a FILE";
   }
@@ -63,7 +67,7 @@ std::optional<std::string> FilesProblem(const ChosenFiles& files) {
 
 std::optional<std::string> ClosedStreamProblem(const ChosenFiles& files, const ClosedStreams& closed) {
   if (IsStream(files.input) && closed.input) return "standard input: " + std::string(std::strerror(EBADF));
-  if (files.mode != Mode::Check && IsStream(files.output) && closed.output) {
+  if (IsStream(files.output) && closed.output) {
     return "standard output: " + std::string(std::strerror(EBADF));
   }
   return std::nullopt;

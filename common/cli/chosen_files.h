@@ -13,13 +13,14 @@
 
 struct ChosenFiles {
   std::string input;          // a path, or "-" for standard input
-  std::string output;         // a path, or "-" for standard output; unused by the check
+  std::string output;         // a path, or "-" for standard output; empty: the run writes none
   bool input_named = false;   // named on the command line, not the default
   bool output_named = false;  // named by -o, not the default
   Mode mode = Mode::Convert;
 };
 
-// The decompiler reads the record file by default and writes standard output.
+// The decompiler reads the record file by default and writes standard output;
+// so does the check in a machine format, which in text writes no output.
 ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program);
 
 // The usage problem of the chosen files, or none: a record file for a

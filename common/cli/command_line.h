@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/check/diagnostics_format.h"
+
 // What a run does. An option that selects one is a row whose `mode` is set.
 enum class Mode {
   Convert,    // read INPUT, write the record file
@@ -29,7 +31,15 @@ struct CommandLine {
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
   bool strict = false;
+  std::optional<std::string> diagnostics_format;  // --diagnostics-format as given; none: text
 };
+
+// The check's format that the command line names; text where it names none
+// (or, before the parser has refused it, an unknown one).
+inline DiagnosticsFormat DiagnosticsFormatOf(const CommandLine& line) {
+  if (!line.diagnostics_format) return DiagnosticsFormat::kText;
+  return DiagnosticsFormatNamed(*line.diagnostics_format).value_or(DiagnosticsFormat::kText);
+}
 
 struct Option {
   char short_name;             // '\0': long form only

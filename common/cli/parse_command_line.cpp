@@ -1,5 +1,6 @@
 #include "common/cli/parse_command_line.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,18 @@
 namespace {
 
 std::string Quoted(std::string_view text) { return QuoteAlways(text); }
+
+// "invalid argument 'x' for '--option'; valid arguments are 'a', 'b' and 'c'".
+template <std::size_t N>
+std::string InvalidArgument(std::string_view option, std::string_view argument,
+                            const std::array<std::string_view, N>& valid) {
+  std::string problem = "invalid argument " + Quoted(argument) + " for " + Quoted(option) + "; valid arguments are";
+  for (std::size_t i = 0; i < N; ++i) {
+    problem += i == 0 ? " " : i + 1 == N ? " and " : ", ";
+    problem += Quoted(valid[i]);
+  }
+  return problem;
+}
 
 // Reads one argument after another. The first problem is the one told,
 // but the reading goes on: --help and --version, wherever they stand, win
@@ -51,8 +64,14 @@ class Parser {
   void CheckCombination() {
     const CommandLine& line = result_.line;
     if (line.strict && line.mode != Mode::Check) return Fail("option '--strict' needs '--check'");
-    if (line.output && line.mode == Mode::Check) {
-      return Fail("options '--check' and '--output' cannot be used together: the check writes no file");
+    if (line.diagnostics_format) {
+      if (!DiagnosticsFormatNamed(*line.diagnostics_format)) {
+        return Fail(InvalidArgument("--diagnostics-format", *line.diagnostics_format, kDiagnosticsFormatNames));
+      }
+      if (line.mode != Mode::Check) return Fail("option '--diagnostics-format' needs '--check'");
+    }
+    if (line.output && line.mode == Mode::Check && DiagnosticsFormatOf(line) == DiagnosticsFormat::kText) {
+      return Fail("option '--output' with '--check' needs a '--diagnostics-format' other than 'text'");
     }
   }
 

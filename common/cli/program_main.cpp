@@ -74,6 +74,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   // an input cut short under them included.
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
                              ": the file was cut short while it was read\n");
-  if (line.mode == Mode::Check) return RunCheck(program, files, line.strict, parts.check, streams);
+  if (line.mode == Mode::Check) {
+    return RunCheck(program, files, CheckOptions{line.strict, DiagnosticsFormatOf(line)}, parts.check, streams);
+  }
   return RunDecompile(program, files, line.verbose, parts.decompile, streams);
 }

@@ -53,13 +53,21 @@ std::string HelpText(const ProgramInfo& program) {
                      "goes to standard output unless -o names a FILE.\n"
                      "An INPUT or FILE of - is standard input or output.\n\n"
                      "Options:\n";
+  // The texts start in one column, after the synopses that leave room for
+  // them; a longer synopsis has its text on the next line, as GNU help does.
+  constexpr std::size_t kLongestInline = 24;
   std::size_t column = 0;
   for (const Option& option : OptionTable()) {
-    if (!option.help.empty()) column = std::max(column, Synopsis(option).size() + 2);
+    const std::size_t width = Synopsis(option).size();
+    if (!option.help.empty() && width <= kLongestInline) column = std::max(column, width + 2);
   }
   for (const Option& option : OptionTable()) {
     if (option.help.empty()) continue;
     std::string line = Synopsis(option);
+    if (line.size() + 2 > column) {
+      text += line + "\n";
+      line.clear();
+    }
     line.resize(column, ' ');
     text += line + std::string(option.help) + "\n";
   }

@@ -94,4 +94,5 @@ if command -v dpkg-deb >/dev/null; then
   grep -q '/usr/share/man/man1/reltab.1$' <<<"$listing" || fail "the Debian package has no reltab.1"
 fi
 bash "$root/tests/install/package.sh" "$build" "$stage" "$work/plain"
+bash "$root/tests/install/check_formats.sh"
 echo "install: all checks passed"

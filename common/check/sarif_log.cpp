@@ -1,0 +1,104 @@
+#include "common/check/sarif_log.h"
+
+#include "common/text/json_writing.h"
+
+namespace {
+
+constexpr std::string_view kRootId = "%SRCROOT%";
+
+std::string PercentEncoded(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (unreserved) {
+      uri += c;
+    } else {
+      uri.append(1, '%').append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+    }
+  }
+  return uri;
+}
+
+// A JSON string member: "name": "text".
+std::string Member(std::string_view name, Text text) {
+  std::string out = "\"" + std::string(name) + "\": ";
+  AppendJsonString(out, text);
+  return out;
+}
+
+std::string Level(Severity severity) { return severity == Severity::kError ? "error" : "warning"; }
+
+std::string Rules(const SarifTool& tool) {
+  std::string out;
+  for (const DiagnosticKind* kind : tool.kinds) {
+    if (!out.empty()) out += ",";
+    out += "\n            {" + Member("id", kind->name) + ", \"shortDescription\": {" +
+           Member("text", kind->description) + "}, \"defaultConfiguration\": {\"level\": \"" +
+           Level(kind->severity) + "\"}}";
+  }
+  return out;
+}
+
+std::size_t RuleIndex(const SarifTool& tool, const DiagnosticKind* kind) {
+  for (std::size_t i = 0; i < tool.kinds.size(); ++i) {
+    if (tool.kinds[i] == kind) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string ArtifactUri(std::string_view path, std::string_view working_directory, bool& relative) {
+  relative = !path.starts_with('/');
+  if (!relative && path.size() > working_directory.size() && path.starts_with(working_directory) &&
+      (working_directory.ends_with('/') || path[working_directory.size()] == '/')) {
+    path.remove_prefix(working_directory.size());
+    while (path.starts_with('/')) path.remove_prefix(1);
+    relative = true;
+  }
+  return relative ? PercentEncoded(path) : "file://" + PercentEncoded(path);
+}
+
+std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory) {
+  std::string artifact;
+  std::string bases;
+  if (report.path == "-") {
+    artifact = "\"description\": {\"text\": \"standard input\"}";
+  } else {
+    bool relative = false;
+    artifact = Member("uri", ArtifactUri(report.path, working_directory, relative));
+    if (relative) {
+      artifact += ", " + Member("uriBaseId", kRootId);
+      std::string root = PercentEncoded(working_directory);
+      if (!root.ends_with('/')) root += '/';
+      bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" + Member("uri", "file://" + root) + "}}";
+    }
+  }
+  std::string results;
+  const std::vector<Text> lines = SourceLines(report);
+  for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
+    const Diagnostic& diagnostic = report.diagnostics[i];
+    const Place& place = diagnostic.place;
+    const std::size_t start = CharacterColumn(lines[i], place.column);
+    const std::size_t end = CharacterColumn(lines[i], place.column + place.length);
+    if (!results.empty()) results += ",";
+    results += "\n        {" + Member("ruleId", diagnostic.kind->name) +
+               ", \"ruleIndex\": " + std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" +
+               Level(diagnostic.severity()) + "\", \"message\": {" + Member("text", diagnostic.text) +
+               "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
+               "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
+               ", \"startColumn\": " + std::to_string(start) + ", \"endColumn\": " +
+               std::to_string(end) + "}}}]}";
+  }
+  std::string out = "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
+  out += "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n";
+  out += "      \"tool\": {\n        \"driver\": {\n          " + Member("name", tool.name) + ",\n          " +
+         Member("version", tool.version) + ",\n          \"rules\": [" + Rules(tool) + "\n          ]\n        }\n      }";
+  out += bases;
+  out += ",\n      \"results\": [" + results + (results.empty() ? "]" : "\n      ]");
+  out += "\n    }\n  ]\n}\n";
+  return out;
+}

@@ -1,0 +1,107 @@
+"""Reads what check_formats.sh collected for each table and checks that the
+four formats tell the same diagnostics, each as its consumers read it.
+
+Each case directory holds "text" (standard error of --check), "json",
+"jq" (jq's reading of the JSON), "sarif", "github", and each one's exit
+code in NAME.exit. A case named after a kind ("waretab-repeated-key.txt")
+must show that kind.
+"""
+import json
+import os
+import re
+import sys
+
+# The regex of gcc's problem matcher, as CI services use it.
+GCC = re.compile(r"^(.*):(\d+):(\d+): (warning|error): (.*)$")
+GITHUB = re.compile(r"^::(warning|error) (?:file=([^,]*),)?line=(\d+),col=(\d+),title=([^:,]*)::(.*)$")
+
+
+def fail(case, message):
+    sys.exit(f"check formats: {case}: {message}")
+
+
+def unescape(text):
+    return text.replace("%0A", "\n").replace("%0D", "\r").replace("%3A", ":").replace("%2C", ",").replace("%25", "%")
+
+
+def read(case, name):
+    with open(os.path.join(case, name), encoding="utf-8", errors="surrogateescape") as file:
+        return file.read()
+
+
+def check_case(path):
+    case = os.path.basename(path)
+    exits = {name: read(path, name + ".exit").strip() for name in ("text", "json", "sarif", "github")}
+    if len(set(exits.values())) != 1:
+        fail(case, f"the formats end with different exit codes: {exits}")
+    for name in ("json", "sarif", "github"):
+        if read(path, name + ".err"):
+            fail(case, f"{name} wrote on standard error: {read(path, name + '.err')!r}")
+
+    document = json.loads(read(path, "json"))
+    diagnostics = document["diagnostics"]
+    if document["file"] != "table":
+        fail(case, f"JSON names the file {document['file']!r}")
+    expected = []  # (line, column, severity, message as the text has it)
+    for d in diagnostics:
+        message = d["message"] + (f" [-W{d['name']}]" if d["severity"] == "warning" else "")
+        expected.append((d["line"], d["column"], d["severity"], message))
+    if document["errors"] != sum(d["severity"] == "error" for d in diagnostics):
+        fail(case, "the JSON error count is not its errors'")
+
+    # Text: every diagnostic matches gcc's regex; nothing else does.
+    found = []
+    for line in read(path, "text").splitlines():
+        match = GCC.match(line)
+        if match:
+            if match.group(1) != "table":
+                fail(case, f"a text diagnostic names {match.group(1)!r}: {line!r}")
+            found.append((int(match.group(2)), int(match.group(3)), match.group(4), match.group(5)))
+    if found != expected:
+        fail(case, f"text and JSON differ:\n{found}\n{expected}")
+
+    # jq reads the same diagnostics as Python.
+    by_jq = read(path, "jq").splitlines()
+    by_python = [f"{d['line']}:{d['column']}: {d['severity']}: {d['message']}" for d in diagnostics]
+    if by_jq != by_python:
+        fail(case, "jq and Python read the JSON differently")
+
+    # GitHub workflow commands: one per diagnostic, same kind and message.
+    commands = read(path, "github").splitlines()
+    if len(commands) != len(diagnostics):
+        fail(case, f"{len(commands)} workflow commands for {len(diagnostics)} diagnostics")
+    for command, d in zip(commands, diagnostics):
+        match = GITHUB.match(command)
+        if not match:
+            fail(case, f"not a workflow command: {command!r}")
+        severity, file, line, _, title, message = match.groups()
+        if (severity, unescape(file or ""), int(line), title, unescape(message)) != (
+            d["severity"], "table", d["line"], d["name"], d["message"]):
+            fail(case, f"the workflow command {command!r} is not {d}")
+
+    # SARIF: one result per diagnostic, each of a rule the log lists.
+    log = json.loads(read(path, "sarif"))
+    run = log["runs"][0]
+    rules = [rule["id"] for rule in run["tool"]["driver"]["rules"]]
+    results = run["results"]
+    if [(r["ruleId"], r["level"], r["message"]["text"], r["locations"][0]["physicalLocation"]["region"]["startLine"])
+            for r in results] != [(d["name"], d["severity"], d["message"], d["line"]) for d in diagnostics]:
+        fail(case, "SARIF results and JSON diagnostics differ")
+    for r in results:
+        if rules[r["ruleIndex"]] != r["ruleId"]:
+            fail(case, f"result of {r['ruleId']} points at rule {rules[r['ruleIndex']]}")
+        if r["locations"][0]["physicalLocation"]["artifactLocation"]["uri"] != "table":
+            fail(case, "a SARIF result names another artifact")
+
+    kind = re.sub(r"^(waretab|reltab)-", "", os.path.splitext(case)[0])
+    if case.startswith(("waretab-", "reltab-")) and kind not in {d["name"] for d in diagnostics}:
+        fail(case, f"the fixture shows no '{kind}'")
+
+
+def main():
+    cases = sorted(os.path.join(sys.argv[1], name) for name in os.listdir(sys.argv[1]))
+    for path in cases:
+        check_case(path)
+
+
+main()
