@@ -1,0 +1,25 @@
+// JSON strings of texts, which are bytes of any value. Valid UTF-8 stays as
+// it is; quotes, backslashes and control characters (below 0x20) are
+// escaped as JSON requires; every byte that is no part of a valid UTF-8
+// sequence is written as the escape \udcNN of the code U+DC00 + the byte,
+// which Python calls surrogateescape:
+//
+//   "Caf\xe9"  ->  "Caf\udce9"
+//
+// so that a JSON reader that keeps lone surrogates (Python's json) gives
+// back the bytes, and the output is valid UTF-8 for every input.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/text/text.h"
+
+// The length of the valid UTF-8 sequence at the start of `text` (1 to 4), or
+// 0 when it starts with no valid one: a stray continuation byte, a sequence
+// cut short, an overlong form, a surrogate (U+D800..U+DFFF) or a code above
+// U+10FFFF.
+std::size_t Utf8SequenceLength(Text text);
+
+// Appends `text` as a JSON string, quotes included.
+void AppendJsonString(std::string& out, Text text);
