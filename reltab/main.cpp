@@ -12,6 +12,6 @@ int main(int argc, char* argv[]) {
        "versions.ini", "versions.dat", sizeof(VersionRecord)},
       ConvertVersions,
       CheckVersions,
-      DecompileVersions};
+      DecompileVersionsAs};
   return RunProgram(argc, argv, reltab, RealFileSystem());
 }

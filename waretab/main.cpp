@@ -12,6 +12,6 @@ int main(int argc, char* argv[]) {
        "items.txt", "items.dat", sizeof(ItemRecord)},
       ConvertItems,
       CheckItems,
-      DecompileItems};
+      DecompileItemsAs};
   return RunProgram(argc, argv, waretab, RealFileSystem());
 }

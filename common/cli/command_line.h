@@ -29,6 +29,7 @@ struct CommandLine {
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
   bool strict = false;
+  std::optional<std::string> format;  // --format's argument as given; none: INI text
 };
 
 struct Option {

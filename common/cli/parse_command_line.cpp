@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files/decompile_format.h"
 #include "common/text/quote.h"
 
 namespace {
@@ -54,6 +55,17 @@ class Parser {
     if (line.output && line.mode == Mode::Check) {
       return Fail("options '--check' and '--output' cannot be used together: the check writes no file");
     }
+    if (line.format && !DecompileFormatNamed(*line.format)) {
+      std::string problem =
+          "invalid argument " + Quoted(*line.format) + " for '--format'; valid arguments are";
+      const std::size_t count = std::size(kDecompileFormatNames);
+      for (std::size_t i = 0; i < count; ++i) {
+        problem += i == 0 ? " " : i + 1 == count ? " and " : ", ";
+        problem += Quoted(kDecompileFormatNames[i]);
+      }
+      return Fail(std::move(problem));
+    }
+    if (line.format && line.mode != Mode::Decompile) return Fail("option '--format' needs '--decompile'");
   }
 
   // "--name", "--name=value" or "--name value".

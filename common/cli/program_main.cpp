@@ -75,5 +75,6 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
                              ": the file was cut short while it was read\n");
   if (line.mode == Mode::Check) return RunCheck(program, files, line.strict, parts.check, streams);
-  return RunDecompile(program, files, line.verbose, parts.decompile, streams);
+  const DecompileFormat format = DecompileFormatNamed(line.format.value_or("ini")).value_or(DecompileFormat::Ini);
+  return RunDecompile(program, files, line.verbose, format, parts.decompile, streams);
 }
