@@ -7,13 +7,12 @@
 #include "common/text/hex_digits.h"
 #include "reltab/possible_records.h"
 
-std::vector<DecodedVersion> DecodeVersions(std::string_view records, std::string_view file_name) {
+void DecodeVersions(std::string_view records, std::string_view file_name,
+                    const std::function<void(const DecodedVersion&)>& visit) {
   constexpr std::size_t kSize = sizeof(VersionRecord);
   RequireWholeRecords(records, kSize, file_name);
   const std::size_t count = records.size() / kSize;
 
-  std::vector<DecodedVersion> versions;
-  versions.reserve(count);
   SectionNamer namer(records, file_name);
   VersionRecord before{};
   VersionRecord record;
@@ -22,10 +21,10 @@ std::vector<DecodedVersion> DecodeVersions(std::string_view records, std::string
     if (std::optional<std::string> why = WhyNoVersionRecord(record, before, i == 0)) {
       RefuseRecord(file_name, i, kSize, *why);
     }
-    versions.push_back({record, namer.Name(record, i)});
+    const SectionNaming naming = namer.Name(record, i);
+    visit({i, record, naming});
     before = record;
   }
-  return versions;
 }
 
 std::string AddressText(std::int64_t value) {

@@ -3,24 +3,27 @@
 // all written from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 
 struct DecodedVersion {
-  VersionRecord record;
-  SectionNaming naming;  // its stored name views the file's bytes
+  std::size_t index;  // the record's number, from 0
+  const VersionRecord& record;
+  const SectionNaming& naming;  // its stored name views the file's bytes
 };
 
-// The records of `records`, in file order; the names view `records`, which
-// must outlive them. Raises DecompileError, naming `file_name`, the record
-// and the field, for a file that no run of reltab can leave
-// (decompile_versions.h).
-std::vector<DecodedVersion> DecodeVersions(std::string_view records, std::string_view file_name);
+// Calls `visit` with each record of `records`, in file order. Raises
+// DecompileError, naming `file_name`, the record and the field, at the
+// first record that no run of reltab can leave (decompile_versions.h),
+// after the records before it were visited.
+void DecodeVersions(std::string_view records, std::string_view file_name,
+                    const std::function<void(const DecodedVersion&)>& visit);
 
 // VcrAdress as the text writes it: "$" and eight upper-case hex digits, the
 // 32-bit value in two's complement ("$FFFFFFFF" for -1).

@@ -27,7 +27,6 @@
 #include "reltab/decompile_versions.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
@@ -87,10 +86,11 @@ void AppendSection(std::string& text, const VersionRecord& record, const Section
   AppendNumber(text, "moad", record.Moad);
 }
 
-std::string VersionsText(const std::vector<DecodedVersion>& versions) {
+std::string VersionsText(std::string_view records, std::string_view file_name) {
   std::string text(kHeader);
-  text.reserve(kHeader.size() + versions.size() * 160);
-  for (const DecodedVersion& version : versions) AppendSection(text, version.record, version.naming);
+  text.reserve(kHeader.size() + records.size() / sizeof(VersionRecord) * 160);
+  DecodeVersions(records, file_name,
+                 [&](const DecodedVersion& version) { AppendSection(text, version.record, version.naming); });
   return text;
 }
 
@@ -102,9 +102,9 @@ std::string DecompileVersions(std::string_view records, std::string_view file_na
 
 std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
                                 DecompileFormat format) {
-  const std::vector<DecodedVersion> versions = DecodeVersions(records, file_name);
-  std::string text = VersionsText(versions);
+  std::string text = VersionsText(records, file_name);
   CheckCompilesBack(ConvertVersions, text, records, sizeof(VersionRecord), file_name);
   if (format == DecompileFormat::Ini) return text;
-  return VersionTable(versions, TableFormatOf(format));
+  // The same records again, which the text has shown to be sound.
+  return VersionTable(records, file_name, TableFormatOf(format));
 }

@@ -1,20 +1,20 @@
 #include "reltab/version_table.h"
 
-#include <string_view>
+#include "reltab/decoded_versions.h"
 
 namespace {
 
-constexpr std::string_view kColumns[] = {"Record", "SectionName", "Build",   "Version", "VcrString",
-                                         "VcrAdress", "Unicode",  "Soad",    "Moad"};
+constexpr std::string_view kColumns[] = {"Record",    "SectionName", "Build", "Version", "VcrString",
+                                         "VcrAdress", "Unicode",     "Soad",  "Moad"};
 
 }  // namespace
 
-std::string VersionTable(const std::vector<DecodedVersion>& versions, TableFormat format) {
+std::string VersionTable(std::string_view records, std::string_view file_name, TableFormat format) {
   TableWriter table(format, kColumns);
-  for (std::size_t i = 0; i < versions.size(); ++i) {
-    const VersionRecord& record = versions[i].record;
-    table.AddNumber(static_cast<std::int64_t>(i));
-    table.AddText(versions[i].naming.stored);
+  DecodeVersions(records, file_name, [&](const DecodedVersion& version) {
+    const VersionRecord& record = version.record;
+    table.AddNumber(static_cast<std::int64_t>(version.index));
+    table.AddText(version.naming.stored);
     table.AddText(record.Build.AsText());
     table.AddText(record.Version.AsText());
     table.AddText(record.VcrString.AsText());
@@ -22,6 +22,6 @@ std::string VersionTable(const std::vector<DecodedVersion>& versions, TableForma
     table.AddNumber(record.Unicode);
     table.AddNumber(record.Soad);
     table.AddNumber(record.Moad);
-  }
+  });
   return table.Finish();
 }

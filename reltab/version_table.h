@@ -15,9 +15,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "common/text/table_writing.h"
-#include "reltab/decoded_versions.h"
 
-std::string VersionTable(const std::vector<DecodedVersion>& versions, TableFormat format);
+// The table of `records`, a version record file that DecodeVersions takes
+// (decoded_versions.h), which raises what it raises.
+std::string VersionTable(std::string_view records, std::string_view file_name, TableFormat format);

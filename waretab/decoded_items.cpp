@@ -1,6 +1,7 @@
 #include "waretab/decoded_items.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/files/decompile_check.h"
 #include "common/text/hex_digits.h"
@@ -29,22 +30,24 @@ class SectionKeys {
 
 }  // namespace
 
-std::vector<DecodedItem> DecodeItems(std::string_view records, std::string_view file_name) {
+void DecodeItems(std::string_view records, std::string_view file_name,
+                 const std::function<void(const DecodedItem&)>& visit) {
   constexpr std::size_t kSize = sizeof(ItemRecord);
   RequireWholeRecords(records, kSize, file_name);
   const std::size_t count = records.size() / kSize;
 
-  std::vector<DecodedItem> items(count);
   ItemPlacer placer(file_name);
   SectionKeys keys;
+  DecodedItem item{};
   for (std::size_t i = 0; i < count; ++i) {
-    DecodedItem& item = items[i];
+    const std::size_t section_before = item.section;
+    item.index = i;
     std::memcpy(&item.record, records.data() + i * kSize, kSize);
     item.section = placer.Place(item.record, i);
-    if (i > 0 && item.section != items[i - 1].section) keys.Clear();
+    if (i > 0 && item.section != section_before) keys.Clear();
     item.key_count = keys.Count(item.record);
+    visit(item);
   }
-  return items;
 }
 
 std::string KeyDigits(const ItemRecord& record) {

@@ -5,15 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/text/text.h"
 #include "waretab/item_record.h"
 #include "waretab/value_forms.h"
 
 struct DecodedItem {
+  std::size_t index;        // the record's number, from 0
   ItemRecord record;
   std::size_t section;      // the section number (item_placement.h)
   std::uint32_t key_count;  // 1 for the first record of its key in the section, 2 for a repeat, ...
@@ -25,10 +26,12 @@ struct DecodedItem {
   Text ShownName() const { return Form() == ValueForm::Bare ? Text() : record.Name.AsText(); }
 };
 
-// The records of `records`, in file order. Raises DecompileError, naming
-// `file_name`, the record and the field, for a file that no run of waretab
-// can leave (decompile_items.h).
-std::vector<DecodedItem> DecodeItems(std::string_view records, std::string_view file_name);
+// Calls `visit` with each record of `records`, in file order. Raises
+// DecompileError, naming `file_name`, the record and the field, at the
+// first record that no run of waretab can leave (decompile_items.h), after
+// the records before it were visited.
+void DecodeItems(std::string_view records, std::string_view file_name,
+                 const std::function<void(const DecodedItem&)>& visit);
 
 // KeyByte1 and KeyByte2 as four upper-case hex digits: "0A1F".
 std::string KeyDigits(const ItemRecord& record);

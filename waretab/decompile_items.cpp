@@ -120,19 +120,19 @@ void AppendRecordLine(std::string& text, std::string& value, const DecodedItem& 
   text += '\n';
 }
 
-std::string ItemsText(const std::vector<DecodedItem>& items) {
+std::string ItemsText(std::string_view records, std::string_view file_name) {
   std::string text(kHeader);
-  text.reserve(kHeader.size() + items.size() * 40);
+  text.reserve(kHeader.size() + records.size() / sizeof(ItemRecord) * 40);
   std::size_t next_section = 0;  // the first number without a header yet
   std::string value;
   std::string kept_comment;
-  for (const DecodedItem& item : items) {
+  DecodeItems(records, file_name, [&](const DecodedItem& item) {
     if (item.section + 1 != next_section) {
       AppendSections(text, next_section, item.section, item.record, kept_comment);
       next_section = item.section + 1;
     }
     AppendRecordLine(text, value, item);
-  }
+  });
   return text;
 }
 
@@ -143,9 +143,9 @@ std::string DecompileItems(std::string_view records, std::string_view file_name)
 }
 
 std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format) {
-  const std::vector<DecodedItem> items = DecodeItems(records, file_name);
-  std::string text = ItemsText(items);
+  std::string text = ItemsText(records, file_name);
   CheckCompilesBack(ConvertItems, text, records, sizeof(ItemRecord), file_name);
   if (format == DecompileFormat::Ini) return text;
-  return ItemTable(items, TableFormatOf(format));
+  // The same records again, which the text has shown to be sound.
+  return ItemTable(records, file_name, TableFormatOf(format));
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/text/hex_digits.h"
+#include "waretab/decoded_items.h"
 
 namespace {
 
@@ -10,12 +11,11 @@ constexpr std::string_view kColumns[] = {"Record", "Section", "Key", "Name", "Fl
 
 }  // namespace
 
-std::string ItemTable(const std::vector<DecodedItem>& items, TableFormat format) {
+std::string ItemTable(std::string_view records, std::string_view file_name, TableFormat format) {
   TableWriter table(format, kColumns);
   std::string data;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const DecodedItem& item = items[i];
-    table.AddNumber(static_cast<std::int64_t>(i));
+  DecodeItems(records, file_name, [&](const DecodedItem& item) {
+    table.AddNumber(static_cast<std::int64_t>(item.index));
     table.AddNumber(static_cast<std::int64_t>(item.section));
     table.AddText(KeyDigits(item.record));
     table.AddText(item.ShownName());
@@ -23,6 +23,6 @@ std::string ItemTable(const std::vector<DecodedItem>& items, TableFormat format)
     data.clear();
     for (const std::uint8_t byte : item.record.Data) AppendHexByte(data, byte);
     table.AddText(data);
-  }
+  });
   return table.Finish();
 }

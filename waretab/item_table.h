@@ -13,9 +13,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "common/text/table_writing.h"
-#include "waretab/decoded_items.h"
 
-std::string ItemTable(const std::vector<DecodedItem>& items, TableFormat format);
+// The table of `records`, an item record file that DecodeItems takes
+// (decoded_items.h), which raises what it raises.
+std::string ItemTable(std::string_view records, std::string_view file_name, TableFormat format);
