@@ -82,7 +82,8 @@ bool IsUtf8(std::string_view text) {
 
 // The views of `records`: refused with `refusal` when that is set, else
 // written with a line per record.
-void CheckViews(const Program& program, const std::string& records, const std::optional<std::string>& refusal) {
+void CheckViews(const Program& program, const std::string& records,
+                const std::optional<std::string>& refusal) {
   for (const DecompileFormat format : {DecompileFormat::Csv, DecompileFormat::Json}) {
     std::string view;
     try {

@@ -72,9 +72,11 @@ TEST_P(DecompileProgramTest, CsvAndJsonShowEachRecordsFields) {
                 "]\n"
               : "[\n"
                 "{\"Record\": 0, \"SectionName\": \"1.0\", \"Build\": \"1\", \"Version\": \"\", "
-                "\"VcrString\": \"\", \"VcrAdress\": \"$00000001\", \"Unicode\": 1, \"Soad\": 0, \"Moad\": 0},\n"
+                "\"VcrString\": \"\", \"VcrAdress\": \"$00000001\", "
+                "\"Unicode\": 1, \"Soad\": 0, \"Moad\": 0},\n"
                 "{\"Record\": 1, \"SectionName\": \"2.0\", \"Build\": \"2\", \"Version\": \"\", "
-                "\"VcrString\": \"\", \"VcrAdress\": \"$00000002\", \"Unicode\": 1, \"Soad\": 0, \"Moad\": 0}\n"
+                "\"VcrString\": \"\", \"VcrAdress\": \"$00000002\", "
+                "\"Unicode\": 1, \"Soad\": 0, \"Moad\": 0}\n"
                 "]\n";
   const std::string records = Compiled();
   struct Case {
@@ -125,7 +127,8 @@ TEST_P(DecompileProgramTest, AFileNoRunCanLeaveIsRefusedWithOneLine) {
       {Compiled() + "xyz", std::string(GetParam().name) + ": in.dat: record 2 (offset " + std::to_string(2 * GetParam().record_size) +
                                "): the file ends 3 bytes into this record, a compiled file holds whole " +
                                size + "-byte records\n"},
-      {damaged, std::string(GetParam().name) + ": in.dat: record 1 (offset " + std::to_string(GetParam().record_size) +
+      {damaged, std::string(GetParam().name) + ": in.dat: record 1 (offset " +
+                    std::to_string(GetParam().record_size) +
                     (waretab ? "): Reserved is 7, a compiled file always has 0\n"
                              : "): Unicode is 7, a compiled file has 0 or 1\n")},
   };

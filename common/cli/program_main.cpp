@@ -75,6 +75,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
                              ": the file was cut short while it was read\n");
   if (line.mode == Mode::Check) return RunCheck(program, files, line.strict, parts.check, streams);
-  const DecompileFormat format = DecompileFormatNamed(line.format.value_or("ini")).value_or(DecompileFormat::Ini);
+  // The parser has let only the names of formats through.
+  const DecompileFormat format =
+      line.format ? DecompileFormatNamed(*line.format).value_or(DecompileFormat::Ini) : DecompileFormat::Ini;
   return RunDecompile(program, files, line.verbose, format, parts.decompile, streams);
 }
