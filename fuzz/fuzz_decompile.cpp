@@ -11,6 +11,9 @@
 // A text that a decompiler returns must compile, by the real conversion,
 // to exactly the file's bytes. A refusal must be one line that names the
 // file and the record, and never the compile check's (a decompiler fault).
+// The CSV and JSON views of the same file are refused with the same line,
+// or else have a line per record (and the header's, or the brackets'), and
+// the JSON is valid UTF-8.
 // The conversions run on files in memory, and for some inputs
 // (UsesSystemPaths) all of it again on real files in a private scratch
 // directory.
@@ -23,6 +26,7 @@
 #include <string_view>
 
 #include "common/files/decompile_check.h"
+#include "common/text/json_writing.h"
 #include "common/report/exceptions.h"
 #include "fuzz/fuzz_support.h"
 #include "reltab/convert_versions.h"
@@ -34,13 +38,17 @@ namespace {
 
 using Convert = ConversionSummary (*)(const std::string&, const std::string&, FileSystem&);
 using Decompile = std::string (*)(std::string_view, std::string_view);
+using DecompileAs = std::string (*)(std::string_view, std::string_view, DecompileFormat);
 
 struct Program {
   Convert convert;
   Decompile decompile;
+  DecompileAs decompile_as;
+  std::size_t record_size;
 };
 
-constexpr Program kPrograms[] = {{ConvertItems, DecompileItems}, {ConvertVersions, DecompileVersions}};
+constexpr Program kPrograms[] = {{ConvertItems, DecompileItems, DecompileItemsAs, 66},
+                                 {ConvertVersions, DecompileVersions, DecompileVersionsAs, 1064}};
 constexpr std::string_view kFileName = "fuzz.dat";
 
 // The output the conversion leaves for `text`, or nothing when the run
@@ -63,6 +71,39 @@ std::optional<std::string> Compile(const Program& program, std::string_view text
   return files.Get("output");
 }
 
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+// The views of `records`: refused with `refusal` when that is set, else
+// written with a line per record.
+void CheckViews(const Program& program, const std::string& records,
+                const std::optional<std::string>& refusal) {
+  for (const DecompileFormat format : {DecompileFormat::Csv, DecompileFormat::Json}) {
+    std::string view;
+    try {
+      view = program.decompile_as(records, kFileName, format);
+    } catch (const DecompileError& error) {
+      Expect(refusal == error.what(), "a view is refused otherwise than the text");
+      continue;
+    }
+    Expect(!refusal, "a view of a refused file");
+    const std::size_t count = records.size() / program.record_size;
+    const auto lines = static_cast<std::size_t>(std::count(view.begin(), view.end(), '\n'));
+    if (format == DecompileFormat::Csv) {
+      Expect(lines == count + 1, "a CSV view without one line per record and the header");
+    } else {
+      Expect(lines == (count == 0 ? 1 : count + 2), "a JSON view without one line per record");
+      Expect(IsUtf8(view), "a JSON view that is not UTF-8");
+    }
+  }
+}
+
 // Decompiles `records`; whatever text comes back must compile to them.
 // Returns whether a text came back.
 bool Decompiles(const Program& program, const std::string& records, bool real) {
@@ -70,6 +111,7 @@ bool Decompiles(const Program& program, const std::string& records, bool real) {
   try {
     text = program.decompile(records, kFileName);
   } catch (const DecompileError& error) {
+    CheckViews(program, records, error.what());
     const std::string_view message = error.what();
     Expect(message.starts_with("fuzz.dat: record "), "a refusal that names no record");
     Expect(message.find(" (offset ") != std::string_view::npos, "a refusal that names no offset");
@@ -78,6 +120,7 @@ bool Decompiles(const Program& program, const std::string& records, bool real) {
            "the decompiler's own check failed");
     return false;
   }
+  CheckViews(program, records, std::nullopt);
   bool complete = false;
   const std::optional<std::string> again = Compile(program, text, real, &complete);
   Expect(again.has_value() && complete, "a decompiled text does not compile");

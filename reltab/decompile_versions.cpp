@@ -27,14 +27,12 @@
 #include "reltab/decompile_versions.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
 #include "reltab/convert_versions.h"
-#include "reltab/possible_records.h"
-#include "reltab/section_naming.h"
-#include "reltab/version_record.h"
+#include "reltab/decoded_versions.h"
+#include "reltab/version_table.h"
 
 namespace {
 
@@ -60,10 +58,8 @@ void AppendNumber(std::string& text, std::string_view key, std::int64_t value) {
 }
 
 void AppendAddress(std::string& text, std::int64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const auto bits = static_cast<std::uint32_t>(value);
-  text += "VcrAdress=$";
-  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(bits >> shift) & 15];
+  text += "VcrAdress=";
+  text += AddressText(value);
   text += '\n';
 }
 
@@ -90,27 +86,25 @@ void AppendSection(std::string& text, const VersionRecord& record, const Section
   AppendNumber(text, "moad", record.Moad);
 }
 
+std::string VersionsText(std::string_view records, std::string_view file_name) {
+  std::string text(kHeader);
+  text.reserve(kHeader.size() + records.size() / sizeof(VersionRecord) * 160);
+  DecodeVersions(records, file_name,
+                 [&](const DecodedVersion& version) { AppendSection(text, version.record, version.naming); });
+  return text;
+}
+
 }  // namespace
 
 std::string DecompileVersions(std::string_view records, std::string_view file_name) {
-  constexpr std::size_t kSize = sizeof(VersionRecord);
-  RequireWholeRecords(records, kSize, file_name);
-  const std::size_t count = records.size() / kSize;
+  return DecompileVersionsAs(records, file_name, DecompileFormat::Ini);
+}
 
-  std::string text(kHeader);
-  text.reserve(kHeader.size() + count * 160);
-  SectionNamer namer(records, file_name);
-  VersionRecord before{};
-  VersionRecord record;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(&record, records.data() + i * kSize, kSize);
-    if (std::optional<std::string> why = WhyNoVersionRecord(record, before, i == 0)) {
-      RefuseRecord(file_name, i, kSize, *why);
-    }
-    AppendSection(text, record, namer.Name(record, i));
-    before = record;
-  }
-
-  CheckCompilesBack(ConvertVersions, text, records, kSize, file_name);
-  return text;
+std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
+                                DecompileFormat format) {
+  std::string text = VersionsText(records, file_name);
+  CheckCompilesBack(ConvertVersions, text, records, sizeof(VersionRecord), file_name);
+  if (format == DecompileFormat::Ini) return text;
+  // The same records again, which the text has shown to be sound.
+  return VersionTable(records, file_name, TableFormatOf(format));
 }

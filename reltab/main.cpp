@@ -13,6 +13,6 @@ int main(int argc, char* argv[]) {
        "versions.ini", "versions.dat", sizeof(VersionRecord)},
       ConvertVersions,
       {CheckVersions, VersionsDiagnosticKinds()},
-      DecompileVersions};
+      DecompileVersionsAs};
   return RunProgram(argc, argv, reltab, RealFileSystem());
 }

@@ -61,6 +61,10 @@ TEST_P(CliProgramTest, UsageErrorsNameTheProblemAndTouchNoFile) {
       {{"--check", "-o", "out.dat"},
        "option '--output' with '--check' needs a '--diagnostics-format' other than 'text'"},
       {{"--check", "--decompile"}, "options '--check' and '--decompile' cannot be used together"},
+      {{"--format=csv"}, "option '--format' needs '--decompile'"},
+      {{"--check", "--format", "json"}, "option '--format' needs '--decompile'"},
+      {{"--decompile", "--format=xml", "-o", "out.dat"},
+       "invalid argument 'xml' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
   };
   std::filesystem::create_directory(dir_ / "sub");
   WriteFile(Input(), GetParam().two_records);
@@ -116,7 +120,7 @@ TEST_P(CliProgramTest, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
 TEST_P(CliProgramTest, HelpListsTheBuiltOptionsOnLinesOfAtMost80Columns) {
   const std::string help = Run({"--help"}).stdout_text;
   for (const char* shown : {"-o, --output=FILE", "-C, --directory=DIR", "-v, --verbose", "--check",
-                            "--strict", "--decompile", "-h, --help", "-V, --version",
+                            "--strict", "--decompile", "--format=FMT", "-h, --help", "-V, --version",
                             GetParam().input, GetParam().output}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }

@@ -22,6 +22,7 @@ struct Expected {
   std::vector<std::string> directories;
   bool verbose = false;
   bool strict = false;
+  std::optional<std::string> format;
 };
 
 TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
@@ -60,6 +61,9 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
       {{"--check", "--check"}, {.mode = Mode::Check}},
       {{"--decompile", "items.dat", "-o", "-"},
        {.mode = Mode::Decompile, .input = "items.dat", .output = "-"}},
+      {{"--decompile", "--format=csv"}, {.mode = Mode::Decompile, .format = "csv"}},
+      {{"--format", "json", "--decompile", "in"}, {.mode = Mode::Decompile, .input = "in", .format = "json"}},
+      {{"--format=csv", "--decompile", "--format=ini"}, {.mode = Mode::Decompile, .format = "ini"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));
@@ -71,6 +75,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
     EXPECT_EQ(parsed.line.directories, test.expected.directories);
     EXPECT_EQ(parsed.line.verbose, test.expected.verbose);
     EXPECT_EQ(parsed.line.strict, test.expected.strict);
+    EXPECT_EQ(parsed.line.format, test.expected.format);
   }
 }
 
@@ -91,6 +96,14 @@ TEST(ParseCommandLineTest, NamesTheFirstProblem) {
       {{"--v"}, "option '--v' is ambiguous; possibilities: '--verbose' '--version'"},
       {{"a", "b", "c"}, "extra operand 'b'"},
       {{"--decompile", "--check"}, "options '--decompile' and '--check' cannot be used together"},
+      {{"--format=csv"}, "option '--format' needs '--decompile'"},
+      {{"--check", "--format", "json"}, "option '--format' needs '--decompile'"},
+      {{"--decompile", "--format"}, "option '--format' requires an argument"},
+      {{"--decompile", "--format=xml"},
+       "invalid argument 'xml' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
+      {{"--decompile", "--format=CSV"},
+       "invalid argument 'CSV' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
+      {{"--format="}, "invalid argument '' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));

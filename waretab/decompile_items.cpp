@@ -35,15 +35,14 @@
 #include "waretab/decompile_items.h"
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
+#include "common/text/hex_digits.h"
 #include "common/text/repeat_suffix.h"
 #include "waretab/convert_items.h"
-#include "waretab/item_placement.h"
-#include "waretab/item_record.h"
+#include "waretab/decoded_items.h"
+#include "waretab/item_table.h"
 
 namespace {
 
@@ -57,32 +56,6 @@ constexpr std::string_view kHeader =
     ";   18 and above  bare       the value is not used\n"
     "; A key is KeyByte1 and KeyByte2 in hex; \"_2\", \"_3\", ... after them only\n"
     "; keep a repeated key apart from the first.\n";
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& out, std::uint8_t byte) {
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 15];
-}
-
-// How often each key has come up in the current section.
-class SectionKeys {
- public:
-  // The count of this key in the section so far, this one included.
-  std::uint32_t Count(const ItemRecord& record) {
-    const std::size_t key = std::size_t{record.KeyByte1} << 8 | record.KeyByte2;
-    if (counts_[key] == 0) seen_.push_back(key);
-    return ++counts_[key];
-  }
-  void Clear() {
-    for (const std::size_t key : seen_) counts_[key] = 0;
-    seen_.clear();
-  }
-
- private:
-  std::vector<std::uint32_t> counts_ = std::vector<std::uint32_t>(1 << 16);
-  std::vector<std::size_t> seen_;
-};
 
 void AppendSectionHeader(std::string& text, std::size_t number) {
   text += '[';
@@ -110,35 +83,35 @@ void AppendSections(std::string& text, std::size_t first, std::size_t last, cons
   std::string comment = "; kept from earlier records: ";
   if (form == ValueForm::Bare) comment += record.Flag != 0 ? "Flag = 1, " : "Flag = 0, ";
   comment += "Data[4] = 0x";
-  AppendHex(comment, record.Data[4]);
+  AppendHexByte(comment, record.Data[4]);
   comment += '\n';
   if (comment == kept_comment) return;
   text += comment;
   kept_comment = std::move(comment);
 }
 
-void AppendRecordLine(std::string& text, std::string& value, const ItemRecord& record,
-                      ValueForm form, std::uint32_t key_count) {
-  AppendHex(text, record.KeyByte1);
-  AppendHex(text, record.KeyByte2);
-  if (key_count > 1) text += RepeatSuffix(kRepeatedKeyMark, key_count);
+void AppendRecordLine(std::string& text, std::string& value, const DecodedItem& item) {
+  const ItemRecord& record = item.record;
+  text += KeyDigits(record);
+  if (item.key_count > 1) text += RepeatSuffix(kRepeatedKeyMark, item.key_count);
   text += '=';
+  const ValueForm form = item.Form();
   if (form == ValueForm::Bare) {
     text += '\n';
     return;
   }
-  value.assign(record.Name.AsText());
+  value.assign(item.ShownName());
   value += ',';
   switch (form) {
     case ValueForm::FiveByte:
-      for (const std::uint8_t byte : record.Data) AppendHex(value, byte);
+      for (const std::uint8_t byte : record.Data) AppendHexByte(value, byte);
       break;
     case ValueForm::Flag:
       value += record.Flag != 0 ? '1' : '0';
       break;
     case ValueForm::TwoByte:
-      AppendHex(value, record.Data[0]);
-      AppendHex(value, record.Data[1]);
+      AppendHexByte(value, record.Data[0]);
+      AppendHexByte(value, record.Data[1]);
       break;
     case ValueForm::Bare:
       break;
@@ -147,32 +120,32 @@ void AppendRecordLine(std::string& text, std::string& value, const ItemRecord& r
   text += '\n';
 }
 
-}  // namespace
-
-std::string DecompileItems(std::string_view records, std::string_view file_name) {
-  constexpr std::size_t kSize = sizeof(ItemRecord);
-  RequireWholeRecords(records, kSize, file_name);
-  const std::size_t count = records.size() / kSize;
-
+std::string ItemsText(std::string_view records, std::string_view file_name) {
   std::string text(kHeader);
-  text.reserve(kHeader.size() + count * 40);
-  ItemPlacer placer(file_name);
-  SectionKeys keys;
+  text.reserve(kHeader.size() + records.size() / sizeof(ItemRecord) * 40);
   std::size_t next_section = 0;  // the first number without a header yet
   std::string value;
   std::string kept_comment;
-  ItemRecord record;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(&record, records.data() + i * kSize, kSize);
-    const std::size_t section = placer.Place(record, i);
-    if (section + 1 != next_section) {
-      AppendSections(text, next_section, section, record, kept_comment);
-      next_section = section + 1;
-      keys.Clear();
+  DecodeItems(records, file_name, [&](const DecodedItem& item) {
+    if (item.section + 1 != next_section) {
+      AppendSections(text, next_section, item.section, item.record, kept_comment);
+      next_section = item.section + 1;
     }
-    AppendRecordLine(text, value, record, FormOfSection(section), keys.Count(record));
-  }
-
-  CheckCompilesBack(ConvertItems, text, records, kSize, file_name);
+    AppendRecordLine(text, value, item);
+  });
   return text;
+}
+
+}  // namespace
+
+std::string DecompileItems(std::string_view records, std::string_view file_name) {
+  return DecompileItemsAs(records, file_name, DecompileFormat::Ini);
+}
+
+std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format) {
+  std::string text = ItemsText(records, file_name);
+  CheckCompilesBack(ConvertItems, text, records, sizeof(ItemRecord), file_name);
+  if (format == DecompileFormat::Ini) return text;
+  // The same records again, which the text has shown to be sound.
+  return ItemTable(records, file_name, TableFormatOf(format));
 }

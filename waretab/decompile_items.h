@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/files/decompile_format.h"
+
 // The text of an item list that waretab compiles back to exactly
 // `records`, the bytes of an item record file (see decompile_items.cpp for
 // its form). Before it returns, the text is compiled in memory by
@@ -14,3 +16,8 @@
 // offset and the field). It raises the same when the check fails, naming
 // the first record that differs: a fault of the decompiler.
 std::string DecompileItems(std::string_view records, std::string_view file_name);
+
+// The same file in `format`: the text above, or its records as a CSV or JSON
+// table (item_table.h). A file is refused exactly as above, whatever the
+// format.
+std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format);

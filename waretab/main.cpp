@@ -13,6 +13,6 @@ int main(int argc, char* argv[]) {
        "items.txt", "items.dat", sizeof(ItemRecord)},
       ConvertItems,
       {CheckItems, ItemsDiagnosticKinds()},
-      DecompileItems};
+      DecompileItemsAs};
   return RunProgram(argc, argv, waretab, RealFileSystem());
 }

@@ -32,6 +32,7 @@ struct CommandLine {
   bool verbose = false;
   bool strict = false;
   std::optional<std::string> diagnostics_format;  // --diagnostics-format as given; none: text
+  std::optional<std::string> format;              // --format's argument as given; none: INI text
 };
 
 // The check's format that the command line names; text where it names none

@@ -9,14 +9,14 @@
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"
 
-int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, Decompiler decompile,
-                 FileSystem& file_system) {
+int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
+                 Decompiler decompile, FileSystem& file_system) {
   const std::string input_name = InputName(files.input);
   std::string text;
   std::size_t records = 0;
   try {
     const FileContents input = ReadWholeInput(file_system, files.input);
-    text = decompile(input.AsText(), input_name);
+    text = decompile(input.AsText(), input_name, format);
     records = input.AsText().size() / program.record_size;
   } catch (...) {
     return EndWithFailureLine(program.name, input_name);

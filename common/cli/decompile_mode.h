@@ -1,7 +1,8 @@
 // The decompile mode: read a record file and write the text that the same
-// program compiles back to it, on standard output or to -o FILE. A file
-// that no complete run can leave is refused with one line on standard
-// error, and nothing is written; a FILE is replaced only by a whole text.
+// program compiles back to it, or a view of its records as CSV or JSON, on
+// standard output or to -o FILE. A file that no complete run can leave is
+// refused with one line on standard error, and nothing is written; a FILE
+// is replaced only by a whole text.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +11,14 @@
 
 #include "common/cli/chosen_files.h"
 #include "common/cli/usage.h"
+#include "common/files/decompile_format.h"
 #include "common/files/file_system.h"
 
-// The program's decompiler: the text, or DecompileError.
-using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
+// The program's decompiler: the text in the format, or DecompileError.
+using Decompiler = std::string (*)(std::string_view records, std::string_view file_name,
+                                   DecompileFormat format);
 
 // Exit code 0 when the text was written, else 1. With `verbose`, a line on
-// standard error then tells what was read and written.
-int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, Decompiler decompile,
-                 FileSystem& file_system);
+// standard error then tells what was read and the lines written.
+int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
+                 Decompiler decompile, FileSystem& file_system);

@@ -22,6 +22,9 @@ constexpr Option kOptions[] = {
      "with --check, write text (default), json, sarif or github"},
     {'\0', "decompile", {}, Mode::Decompile, nullptr,
      "write record file INPUT as text that compiles back to it"},
+    {'\0', "format", "FMT", Mode::Convert,
+     [](CommandLine& line, std::string_view format) { line.format = std::string(format); },
+     "with --decompile, write ini (the default), csv or json"},
     {'h', "help", {}, Mode::Help, nullptr, "display this help and exit"},
     {'V', "version", {}, Mode::Version, nullptr, "output version information and exit"},
 

@@ -1,9 +1,10 @@
 #include "common/cli/parse_command_line.h"
 
-#include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "common/files/decompile_format.h"
 #include "common/text/quote.h"
 
 namespace {
@@ -11,12 +12,11 @@ namespace {
 std::string Quoted(std::string_view text) { return QuoteAlways(text); }
 
 // "invalid argument 'x' for '--option'; valid arguments are 'a', 'b' and 'c'".
-template <std::size_t N>
 std::string InvalidArgument(std::string_view option, std::string_view argument,
-                            const std::array<std::string_view, N>& valid) {
+                            std::span<const std::string_view> valid) {
   std::string problem = "invalid argument " + Quoted(argument) + " for " + Quoted(option) + "; valid arguments are";
-  for (std::size_t i = 0; i < N; ++i) {
-    problem += i == 0 ? " " : i + 1 == N ? " and " : ", ";
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    problem += i == 0 ? " " : i + 1 == valid.size() ? " and " : ", ";
     problem += Quoted(valid[i]);
   }
   return problem;
@@ -73,6 +73,10 @@ class Parser {
     if (line.output && line.mode == Mode::Check && DiagnosticsFormatOf(line) == DiagnosticsFormat::kText) {
       return Fail("option '--output' with '--check' needs a '--diagnostics-format' other than 'text'");
     }
+    if (line.format && !DecompileFormatNamed(*line.format)) {
+      return Fail(InvalidArgument("--format", *line.format, kDecompileFormatNames));
+    }
+    if (line.format && line.mode != Mode::Decompile) return Fail("option '--format' needs '--decompile'");
   }
 
   // "--name", "--name=value" or "--name value".

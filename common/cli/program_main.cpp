@@ -77,5 +77,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   if (line.mode == Mode::Check) {
     return RunCheck(program, files, CheckOptions{line.strict, DiagnosticsFormatOf(line)}, parts.check, streams);
   }
-  return RunDecompile(program, files, line.verbose, parts.decompile, streams);
+  // The parser has let only the names of formats through.
+  const DecompileFormat format =
+      line.format ? DecompileFormatNamed(*line.format).value_or(DecompileFormat::Ini) : DecompileFormat::Ini;
+  return RunDecompile(program, files, line.verbose, format, parts.decompile, streams);
 }

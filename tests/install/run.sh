@@ -82,6 +82,7 @@ for output in items.dat versions.dat; do
   cmp "$work/plain/$output" "$work/cmake/$output"
 done
 echo "Make and CMake builds: outputs identical to plain runs"
+bash "$root/tests/install/decompile_formats.sh" "$work/plain"
 
 # The packages.
 (cd "$build" && cpack -G TGZ >/dev/null)
