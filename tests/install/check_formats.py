@@ -24,6 +24,12 @@ def unescape(text):
     return text.replace("%0A", "\n").replace("%0D", "\r").replace("%3A", ":").replace("%2C", ",").replace("%25", "%")
 
 
+def lines_of(text):
+    """The lines of a text, split at line feeds only: messages may hold
+    characters that str.splitlines() takes for line ends (U+0085, U+2028)."""
+    return text.split("\n")[:-1] if text.endswith("\n") else text.split("\n") if text else []
+
+
 def read(case, name):
     with open(os.path.join(case, name), encoding="utf-8", errors="surrogateescape") as file:
         return file.read()
@@ -51,7 +57,7 @@ def check_case(path):
 
     # Text: every diagnostic matches gcc's regex; nothing else does.
     found = []
-    for line in read(path, "text").splitlines():
+    for line in lines_of(read(path, "text")):
         match = GCC.match(line)
         if match:
             if match.group(1) != "table":
@@ -61,13 +67,13 @@ def check_case(path):
         fail(case, f"text and JSON differ:\n{found}\n{expected}")
 
     # jq reads the same diagnostics as Python.
-    by_jq = read(path, "jq").splitlines()
+    by_jq = lines_of(read(path, "jq"))
     by_python = [f"{d['line']}:{d['column']}: {d['severity']}: {d['message']}" for d in diagnostics]
     if by_jq != by_python:
         fail(case, "jq and Python read the JSON differently")
 
     # GitHub workflow commands: one per diagnostic, same kind and message.
-    commands = read(path, "github").splitlines()
+    commands = lines_of(read(path, "github"))
     if len(commands) != len(diagnostics):
         fail(case, f"{len(commands)} workflow commands for {len(diagnostics)} diagnostics")
     for command, d in zip(commands, diagnostics):

@@ -72,9 +72,17 @@ else
     jq -c '.[] | [.[]]' "$work/$program.json" >"$work/$program.jq"
     python3 -c '
 import json, sys
-a, b = (open(name, encoding="utf-8").read().splitlines() for name in sys.argv[1:3])
-sys.exit(0 if [json.loads(x) for x in a] == [json.loads(x) for x in b] else 1)
+a, b = (open(name, encoding="utf-8").read().split("\n") for name in sys.argv[1:3])
+sys.exit(0 if [json.loads(x) for x in a if x] == [json.loads(x) for x in b if x] else 1)
 ' "$work/$program.jq" "$work/$program.lines" || fail "$program: jq reads other values than python3"
   done
 fi
 echo "decompile formats: CSV and JSON of the examples read back alike"
+
+# The awkward texts and the generated tables of the model tests, through the
+# installed programs.
+models=$(cd "$(dirname "${BASH_SOURCE[0]}")/../model" && pwd)
+for program in waretab reltab; do
+  python3 -B "$models/formats.py" --program "$program" --binary "$(command -v "$program")" --cases 200 --seed 7 --jq ||
+    fail "$program: the views of the model's tables do not read back"
+done

@@ -182,7 +182,9 @@ def check_records(binary, program, records, jq, timeout):
         code, out, err = run(["jq", "-c", ".[]"], work, data=views["json"], timeout=timeout)
         if code != 0:
             return ["jq: exit code %d, stderr %r" % (code, err[:300])]
-        objects = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+        # One object a line: split at line feeds only, since the texts may hold
+        # characters that str.splitlines() takes for line ends (U+0085, U+2028).
+        objects = [json.loads(line) for line in out.decode("utf-8").split("\n") if line]
         return compare_rows("jq", columns, expected, [[obj[c] for c in columns] for obj in objects], jq_text, int)
     finally:
         shutil.rmtree(work, ignore_errors=True)
