@@ -13,7 +13,7 @@
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 #include "reltab/check_kinds.h"
-#include "reltab/key_suggestion.h"
+#include "common/text/closest_name.h"
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 

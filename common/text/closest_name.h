@@ -1,5 +1,6 @@
-// Suggestions for keys that reltab does not read but that are close to one
-// it does, such as "VcrAddress" for "VcrAdress".
+// The known name closest to a misspelt one, for suggestions such as
+// "VcrAdress" for a key "VcrAddress" or "repeated-key" for a warning
+// option "-Wrepeated-keys".
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "reltab/key_suggestion.h"
+#include "common/text/closest_name.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,7 @@ std::size_t EditDistance(Text a, Text b, std::size_t limit) {
   // Rows of the optimal-string-alignment table, with letters folded. Each
   // row spans the whole of `b`, not only the cells within `limit` of the
   // diagonal, so two long texts cost the product of their lengths; the
-  // callers compare keys with short known names.
+  // callers compare names with short known ones.
   const std::size_t n = b.size();
   // Three rows, on the stack for the short names that are the usual case:
   // every unread key of a file is compared with every known one.
