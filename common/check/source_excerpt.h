@@ -1,0 +1,59 @@
+// The source line and caret line that the text form of the check prints
+// under each diagnostic, laid out as gcc 12 lays out its own:
+//
+//   items.txt:4:17: error: key '0A1F': value 'Hammer,01020X0405' is not ...
+//       4 | 0A1F=Hammer,01020X0405
+//         |                 ^~
+//
+// The line number stands right-aligned in five columns (more for a longer
+// number) before " | ", so that neither line reads as a diagnostic of the
+// form "FILE:LINE:COL: error: TEXT". A "^" stands under the first byte the
+// diagnostic is about and a "~" under every further one; a length of 0
+// gives the "^" alone, under the byte after the gap.
+//
+// The source line is shown so that no byte of it can steer a terminal, and
+// the caret line stays aligned with it:
+//  - a tab is expanded to spaces, up to the next multiple of 8 columns;
+//  - a control character (C0, DEL, C1), a bidirectional formatting
+//    character and the line and paragraph separators are shown as
+//    "<U+XXXX>", and a byte that is not part of a valid UTF-8 character as
+//    "<xx>", as gcc shows them; the "^~" spans the whole of such a text;
+//  - every other UTF-8 character takes one column.
+// A long line is shown whole, as gcc shows it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "common/check/diagnostic.h"
+#include "common/ini/rules.h"
+#include "common/text/text.h"
+
+// The lines of a file by number, by the reading rules (common/ini/rules.h):
+// LF, CR LF and a lone CR end a line, and a byte-order mark is not part of
+// line 1. Lines are found in one pass when they are asked for in order, as
+// the diagnostics come; asking for an earlier line starts again from the
+// top.
+class SourceLines {
+ public:
+  // `file_bytes` must outlive the object and every line it gives.
+  explicit SourceLines(Text file_bytes);
+
+  // Line `number` (1-based) without its line end, or nothing past the last
+  // line.
+  std::optional<Text> Line(std::size_t number);
+
+ private:
+  void Restart();
+
+  Text lines_;  // the file less its byte-order mark
+  LineSplitter splitter_;
+  const char* start_;       // the start of line number `number_`
+  std::size_t number_ = 1;  // the line at `start_`
+};
+
+// The two lines shown under a diagnostic at `place`, which lies in `line`
+// (the text of line number place.line), each ending in "\n". A column past
+// the end of the line points just after it.
+std::string SourceExcerpt(Text line, const Place& place);
