@@ -58,6 +58,8 @@ TEST_P(CliProgramTest, UsageErrorsNameTheProblemAndTouchNoFile) {
       {{"-C", "nowhere"}, "cannot change to directory 'nowhere': No such file or directory"},
       {{"-C", "sub", "-C", "sub"}, "cannot change to directory 'sub': No such file or directory"},
       {{"--strict"}, "option '--strict' needs '--check'"},
+      {{"-Werror"}, "option '-W' needs '--check'"},
+      {{"--no-caret"}, "option '--no-caret' needs '--check'"},
       {{"--check", "-o", "out.dat"},
        "option '--output' with '--check' needs a '--diagnostics-format' other than 'text'"},
       {{"--check", "--decompile"}, "options '--check' and '--decompile' cannot be used together"},
@@ -120,7 +122,8 @@ TEST_P(CliProgramTest, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
 TEST_P(CliProgramTest, HelpListsTheBuiltOptionsOnLinesOfAtMost80Columns) {
   const std::string help = Run({"--help"}).stdout_text;
   for (const char* shown : {"-o, --output=FILE", "-C, --directory=DIR", "-v, --verbose", "--check",
-                            "--strict", "--decompile", "--format=FMT", "-h, --help", "-V, --version",
+                            "--strict", "-W NAME", "--no-caret", "--decompile", "--format=FMT", "-h, --help",
+                            "-V, --version",
                             GetParam().input, GetParam().output}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }

@@ -23,6 +23,8 @@ struct Expected {
   bool verbose = false;
   bool strict = false;
   std::optional<std::string> format;
+  bool caret = true;
+  std::vector<std::string> warnings;
 };
 
 TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
@@ -59,6 +61,17 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
       {{"-V"}, {.mode = Mode::Version}},
       {{"--check", "--strict", "in"}, {.mode = Mode::Check, .input = "in", .strict = true}},
       {{"--check", "--check"}, {.mode = Mode::Check}},
+      // -W: "-WNAME", "-W NAME" and in a bundle, every one kept in order;
+      // -Werror and -Wno-error set --strict where they stand.
+      {{"--check", "-Wno-repeated-key", "-W", "long-key", "-vWx"},
+       {.mode = Mode::Check, .verbose = true, .warnings = {"no-repeated-key", "long-key", "x"}}},
+      {{"--check", "-Werror"}, {.mode = Mode::Check, .strict = true, .warnings = {"error"}}},
+      {{"--check", "--strict", "-Wno-error"}, {.mode = Mode::Check, .warnings = {"no-error"}}},
+      {{"--check", "-Wno-error", "--strict"}, {.mode = Mode::Check, .strict = true, .warnings = {"no-error"}}},
+      {{"--check", "-Werror", "-Wno-error", "-Werror"},
+       {.mode = Mode::Check, .strict = true, .warnings = {"error", "no-error", "error"}}},
+      {{"--check", "--no-caret"}, {.mode = Mode::Check, .caret = false}},
+      {{"--no-c", "--check"}, {.mode = Mode::Check, .caret = false}},
       {{"--decompile", "items.dat", "-o", "-"},
        {.mode = Mode::Decompile, .input = "items.dat", .output = "-"}},
       {{"--decompile", "--format=csv"}, {.mode = Mode::Decompile, .format = "csv"}},
@@ -76,6 +89,8 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
     EXPECT_EQ(parsed.line.verbose, test.expected.verbose);
     EXPECT_EQ(parsed.line.strict, test.expected.strict);
     EXPECT_EQ(parsed.line.format, test.expected.format);
+    EXPECT_EQ(parsed.line.caret, test.expected.caret);
+    EXPECT_EQ(parsed.line.warnings, test.expected.warnings);
   }
 }
 
@@ -104,6 +119,12 @@ TEST(ParseCommandLineTest, NamesTheFirstProblem) {
       {{"--decompile", "--format=CSV"},
        "invalid argument 'CSV' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
       {{"--format="}, "invalid argument '' for '--format'; valid arguments are 'ini', 'csv' and 'json'"},
+      {{"--check", "-W"}, "option requires an argument -- 'W'"},
+      {{"-Wno-repeated-key"}, "option '-W' needs '--check'"},
+      {{"--decompile", "-Werror"}, "option '-W' needs '--check'"},
+      {{"--strict", "-Wno-error"}, "option '-W' needs '--check'"},
+      {{"--no-caret"}, "option '--no-caret' needs '--check'"},
+      {{"--W=x"}, "unrecognized option '--W=x'"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));

@@ -9,6 +9,7 @@
 #include "common/check/github_commands.h"
 #include "common/check/json_diagnostics.h"
 #include "common/check/sarif_log.h"
+#include "common/check/source_excerpt.h"
 #include "common/cli/failure_line.h"
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"
@@ -16,9 +17,13 @@
 
 namespace {
 
-std::string TextDiagnostics(const CheckReport& report, std::string_view shown) {
+std::string TextDiagnostics(const CheckReport& report, std::string_view shown, bool caret) {
+  const std::vector<Text> lines = caret ? SourceLines(report) : std::vector<Text>();
   std::string out;
-  for (const Diagnostic& diagnostic : report.diagnostics) out += FormatDiagnostic(shown, diagnostic) + "\n";
+  for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
+    out += FormatDiagnostic(shown, report.diagnostics[i]) + "\n";
+    if (caret) out += SourceExcerpt(lines[i], report.diagnostics[i].place);
+  }
   return out + FormatSummary(shown, report.errors, report.warnings) + "\n";
 }
 
@@ -54,14 +59,15 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
   std::string out;
   try {
     const FileContents input = ReadWholeInput(file_system, files.input);
-    const std::vector<Diagnostic> diagnostics = check.run(input.AsText());
+    std::vector<Diagnostic> diagnostics = check.run(input.AsText());
+    std::erase_if(diagnostics, [&options](const Diagnostic& d) { return !options.warnings.Shows(*d.kind); });
     for (const Diagnostic& diagnostic : diagnostics) {
       ++(diagnostic.severity() == Severity::kError ? report.errors : report.warnings);
     }
     report.file_bytes = input.AsText();
     report.diagnostics = diagnostics;
     if (options.format == DiagnosticsFormat::kText) {
-      WriteText(STDERR_FILENO, TextDiagnostics(report, shown));
+      WriteText(STDERR_FILENO, TextDiagnostics(report, shown, options.caret));
     } else {
       out = MachineText(program, check, options.format, report);
     }

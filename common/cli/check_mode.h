@@ -2,11 +2,17 @@
 // program finds, in line order. In text, on standard error:
 //
 //   FILE:LINE:COL: error: TEXT
+//       LINE | SOURCE LINE
+//            |      ^~~~
 //   FILE:LINE:COL: warning: TEXT [-WNAME]
+//       ...
 //   FILE: N errors, M warnings
 //
-// In a machine format (diagnostics_format.h), on standard output or to
-// the FILE that -o names, and nothing on standard error. An input that cannot be read (a
+// with the source and caret lines (common/check/source_excerpt.h) unless
+// --no-caret leaves them out. In a machine format (diagnostics_format.h),
+// on standard output or to the FILE that -o names, and nothing on standard
+// error. In every format, a warning that a -Wno-NAME option hides is
+// neither written nor counted. An input that cannot be read (a
 // missing file among them: there is nothing to check) ends the check with
 // one line, as any other failure does (failure_line.h).
 #pragma once
@@ -17,6 +23,7 @@
 
 #include "common/check/diagnostic.h"
 #include "common/check/diagnostics_format.h"
+#include "common/check/warning_switches.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/usage.h"
 #include "common/files/file_system.h"
@@ -32,9 +39,12 @@ struct ProgramCheck {
 struct CheckOptions {
   bool strict = false;  // a warning fails the check too
   DiagnosticsFormat format = DiagnosticsFormat::kText;
+  bool caret = true;            // the text shows source and caret lines
+  WarningSwitches warnings;     // the warnings shown
 };
 
-// Exit code 1 when there is an error, or with `strict` a warning, or when
+// Exit code 1 when there is an error, or with `strict` a warning that is
+// shown, or when
 // the check fails; else 0. A machine format is written whole to the chosen
 // output or not at all.
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,

@@ -30,9 +30,11 @@ struct CommandLine {
   std::optional<std::string> output;     // -o; none: the mode's default
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
-  bool strict = false;
+  bool strict = false;                   // --strict and -Werror; -Wno-error clears it
   std::optional<std::string> diagnostics_format;  // --diagnostics-format as given; none: text
   std::optional<std::string> format;              // --format's argument as given; none: INI text
+  bool caret = true;                     // --no-caret clears it
+  std::vector<std::string> warnings;     // the arguments of -W, in order
 };
 
 // The check's format that the command line names; text where it names none
@@ -44,7 +46,7 @@ inline DiagnosticsFormat DiagnosticsFormatOf(const CommandLine& line) {
 
 struct Option {
   char short_name;             // '\0': long form only
-  std::string_view long_name;  // without the leading "--"
+  std::string_view long_name;  // without the leading "--"; empty: short form only
   std::string_view argument;   // the argument's name in the help; empty: takes none
   Mode mode;                   // the mode it selects; Convert for an option that selects none
   // Stores the option's effect; nullptr for an option that only selects a mode.

@@ -63,6 +63,8 @@ class Parser {
   // Options that only make sense with a mode, or not with one.
   void CheckCombination() {
     const CommandLine& line = result_.line;
+    if (!line.warnings.empty() && line.mode != Mode::Check) return Fail("option '-W' needs '--check'");
+    if (!line.caret && line.mode != Mode::Check) return Fail("option '--no-caret' needs '--check'");
     if (line.strict && line.mode != Mode::Check) return Fail("option '--strict' needs '--check'");
     if (line.diagnostics_format) {
       if (!DiagnosticsFormatNamed(*line.diagnostics_format)) {
@@ -87,6 +89,7 @@ class Parser {
     const Option* found = nullptr;
     std::vector<const Option*> candidates;
     for (const Option& option : options_) {
+      if (option.long_name.empty()) continue;  // a short form alone
       if (option.long_name == name) {
         found = &option;
         break;

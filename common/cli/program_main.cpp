@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/cli/check_options.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/failure_line.h"
 #include "common/cli/parse_command_line.h"
@@ -53,6 +54,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   const CommandLine& line = parsed.line;
   if (line.mode == Mode::Help) return PrintInformation(program, HelpText(program));
   if (line.mode == Mode::Version) return PrintInformation(program, VersionText(program));
+  const ReadCheckOptions check = CheckOptionsOf(line, parts.check.kinds);
+  if (check.problem) return ReportUsageError(program, *check.problem);
 
   // Every path is taken relative to the directories of -C, as make, tar and
   // git take theirs.
@@ -74,9 +77,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   // an input cut short under them included.
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
                              ": the file was cut short while it was read\n");
-  if (line.mode == Mode::Check) {
-    return RunCheck(program, files, CheckOptions{line.strict, DiagnosticsFormatOf(line)}, parts.check, streams);
-  }
+  if (line.mode == Mode::Check) return RunCheck(program, files, check.options, parts.check, streams);
   // The parser has let only the names of formats through.
   const DecompileFormat format =
       line.format ? DecompileFormatNamed(*line.format).value_or(DecompileFormat::Ini) : DecompileFormat::Ini;

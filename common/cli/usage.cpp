@@ -14,8 +14,14 @@
 
 namespace {
 
-// "  -o, --output=FILE", or "      --check" for a long form alone.
+// "  -o, --output=FILE", or "      --check" for a long form alone, or
+// "  -W NAME" for a short form alone.
 std::string Synopsis(const Option& option) {
+  if (option.long_name.empty()) {
+    std::string text = std::string("  -") + option.short_name;
+    if (!option.argument.empty()) text.append(" ").append(option.argument);
+    return text;
+  }
   std::string text = option.short_name != '\0' ? std::string("  -") + option.short_name + ", "
                                                : std::string(6, ' ');
   text += "--";
