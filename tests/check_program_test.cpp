@@ -3,9 +3,21 @@
 // and an exit code a build can gate on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "reltab/check_kinds.h"
+#include "reltab/check_versions.h"
+#include "waretab/check_items.h"
+#include "waretab/check_kinds.h"
 
 #include "tests/support/programs.h"
 #include "tests/support/run_program.h"
@@ -16,9 +28,9 @@ namespace {
 struct CheckCase {
   const char* name;
   std::vector<std::string> arguments;
-  const char* input;  // written as the default input; nullptr: none
+  std::optional<std::string> input;  // written as the default input
   int exit_code;
-  const char* diagnostics;  // standard error, exactly
+  std::string diagnostics;  // standard error, exactly
 };
 
 class CheckProgramTest : public testing::Test {
@@ -27,7 +39,7 @@ class CheckProgramTest : public testing::Test {
               const CheckCase& test) {
     SCOPED_TRACE(test.name);
     TempDir dir;
-    if (test.input != nullptr) WriteFile(dir / input_name, test.input);
+    if (test.input) WriteFile(dir / input_name, *test.input);
     RunOptions options;
     options.arguments = test.arguments;
     const RunResult result = RunProgram(program, dir.path(), options);
@@ -39,6 +51,12 @@ class CheckProgramTest : public testing::Test {
 };
 
 TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
+  const std::string repeated = "[A]\n0001=x,0102030405\n0001=y,0102030405\n";
+  const std::string repeated_warning =
+      "items.txt:3:1: warning: key '0001' repeats the one at line 2: its record takes that line's "
+      "value, and this line's value is never read [-Wrepeated-key]\n"
+      "    3 | 0001=y,0102030405\n"
+      "      | ^~~~\n";
   const char* const flawed =
       "[Default]\n0000=x\n[Tools]\n0A1F=Hammer,01020X0405\r\n0A1F=Hammer,0102030405\n"
       "[More]\n0B01=Saw,0102030405\n";
@@ -46,20 +64,71 @@ TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
       {"errors and warnings", {"--check"}, flawed, 1,
        "items.txt:4:17: error: key '0A1F': value 'Hammer,01020X0405' is not valid for the five-byte form "
        "(name, separator, ten hex digits): '$0X' is not a hex pair\n"
+       "    4 | 0A1F=Hammer,01020X0405\n"
+       "      |                 ^~\n"
        "items.txt:5:1: warning: key '0A1F' repeats the one at line 4: its record takes that line's "
        "value, and this line's value is never read [-Wrepeated-key]\n"
+       "    5 | 0A1F=Hammer,0102030405\n"
+       "      | ^~~~\n"
        "items.txt: 1 error, 1 warning\n"},
       {"a clean table", {"--check"}, "[A]\n0001=x,0102030405\n", 0, "items.txt: 0 errors, 0 warnings\n"},
-      {"warnings pass", {"--check"}, "[A]\n0001=x,0102030405\n0001=y,0102030405\n", 0,
+      {"warnings pass", {"--check"}, repeated, 0, repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"warnings fail with --strict", {"--check", "--strict"}, repeated, 1,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"warnings fail with -Werror", {"--check", "-Werror"}, repeated, 1,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"-Wno-error undoes --strict", {"--check", "--strict", "-Wno-error"}, repeated, 0,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"the later of -Wno-error and -Werror wins", {"--check", "-Wno-error", "-vWerror"}, repeated, 1,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"a hidden warning is neither shown nor counted, and does not fail --strict",
+       {"--check", "--strict", "-Wno-repeated-key"}, repeated, 0, "items.txt: 0 errors, 0 warnings\n"},
+      {"a later -WNAME shows it again", {"--check", "-Wno-repeated-key", "-W", "repeated-key"}, repeated, 0,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"hiding one warning leaves the others", {"--check", "-Wno-long-key"}, repeated, 0,
+       repeated_warning + "items.txt: 0 errors, 1 warning\n"},
+      {"without source lines", {"--check", "--no-caret"}, repeated, 0,
        "items.txt:3:1: warning: key '0001' repeats the one at line 2: its record takes that line's "
        "value, and this line's value is never read [-Wrepeated-key]\nitems.txt: 0 errors, 1 warning\n"},
-      {"warnings fail with --strict", {"--check", "--strict"},
-       "[A]\n0001=x,0102030405\n0001=y,0102030405\n", 1,
+      {"an error's name", {"--check", "-Wno-invalid-key"}, repeated, 2,
+       "waretab: unknown warning option '-Wno-invalid-key': 'invalid-key' is an error, which cannot be "
+       "switched off\nTry 'waretab --help' for more information.\n"},
+      {"a misspelt name", {"--check", "-Wno-long-kye"}, repeated, 2,
+       "waretab: unknown warning option '-Wno-long-kye'; did you mean '-Wno-long-key'?\n"
+       "Try 'waretab --help' for more information.\n"},
+      {"a name of reltab's", {"--check", "-Wunknown-key"}, repeated, 2,
+       "waretab: unknown warning option '-Wunknown-key'\nTry 'waretab --help' for more information.\n"},
+      {"a switch without --check", {"-Wno-repeated-key"}, repeated, 2,
+       "waretab: option '-W' needs '--check'\nTry 'waretab --help' for more information.\n"},
+      {"--no-caret without --check", {"--no-caret"}, repeated, 2,
+       "waretab: option '--no-caret' needs '--check'\nTry 'waretab --help' for more information.\n"},
+      // A byte-order mark, CR LF, a tab, a UTF-8 name and an empty value.
+      {"source lines as they are shown", {"--check"},
+       "\xEF\xBB\xBF[Tools]\r\n\t0A1F=H\xC3\xA4mmer,01020X0405\r\n0A2F=\r\n[Tools]\r\nx=1\r\n", 1,
+       "items.txt:2:19: error: key '0A1F': value 'H\xC3\xA4mmer,01020X0405' is not valid for the five-byte form "
+       "(name, separator, ten hex digits): '$0X' is not a hex pair\n"
+       "    2 |         0A1F=H\xC3\xA4mmer,01020X0405\n"
+       "      |                         ^~\n"
+       "items.txt:3:6: error: key '0A2F': value '' is not valid for the five-byte form (name, separator, ten hex "
+       "digits): '$' is not a hex pair\n"
+       "    3 | 0A2F=\n"
+       "      |      ^\n"
+       "items.txt:4:2: error: section 'Tools' repeats the section at line 1 and converts its keys as section "
+       "number 1: key '0A1F' at line 2: value 'H\xC3\xA4mmer,01020X0405' is not valid for the five-byte form "
+       "(name, separator, ten hex digits): '$0X' is not a hex pair\n"
+       "    4 | [Tools]\n"
+       "      |  ^~~~~\n"
+       "items.txt: 3 errors, 0 warnings\n"},
+      {"control characters kept from the terminal", {"--check"},
+       "[A]\n0001=x,0102030405\n0001=\x1B[31mx\x7F,0102030405\n", 0,
        "items.txt:3:1: warning: key '0001' repeats the one at line 2: its record takes that line's "
-       "value, and this line's value is never read [-Wrepeated-key]\nitems.txt: 0 errors, 1 warning\n"},
-      {"a missing default input", {"--check"}, nullptr, 1,
+       "value, and this line's value is never read [-Wrepeated-key]\n"
+       "    3 | 0001=<U+001B>[31mx<U+007F>,0102030405\n"
+       "      | ^~~~\n"
+       "items.txt: 0 errors, 1 warning\n"},
+      {"a missing default input", {"--check"}, std::nullopt, 1,
        "waretab: items.txt: No such file or directory\n"},
-      {"a named input", {"--check", "other.txt"}, nullptr, 1,
+      {"a named input", {"--check", "other.txt"}, std::nullopt, 1,
        "waretab: other.txt: No such file or directory\n"},
   };
   for (const CheckCase& test : cases) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
@@ -70,19 +139,52 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
       {"errors and warnings", {"--check"},
        "[1.0]\nVcrAddress=1\nsoad=x\n[2.0]\nVcrAdress=12ab\n[3.0]\nVcrAdress=3\n", 1,
        "versions.ini:1:2: error: section '1.0' has no VcrAdress, which every section needs (an integer text)\n"
+       "    1 | [1.0]\n"
+       "      |  ^~~\n"
        "versions.ini:2:1: warning: key 'VcrAddress' is not one that reltab reads; did you mean 'VcrAdress'? "
        "[-Wunknown-key]\n"
+       "    2 | VcrAddress=1\n"
+       "      | ^~~~~~~~~~\n"
        "versions.ini:3:6: warning: soad 'x' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "    3 | soad=x\n"
+       "      |      ^\n"
        "versions.ini:5:11: error: VcrAdress '12ab' is not an integer text\n"
+       "    5 | VcrAdress=12ab\n"
+       "      |           ^~~~\n"
        "versions.ini: 2 errors, 2 warnings\n"},
-      {"a directory", {"--check", "."}, nullptr, 1,
+      {"hidden warnings and no source lines", {"--check", "-Wno-unknown-key", "--no-caret", "-Wno-not-integer"},
+       "[1.0]\nVcrAddress=1\nsoad=x\nVcrAdress=1\n", 0, "versions.ini: 0 errors, 0 warnings\n"},
+      {"an error's name", {"--check", "-Wmissing-vcradress"}, "", 2,
+       "reltab: unknown warning option '-Wmissing-vcradress': 'missing-vcradress' is an error, which cannot be "
+       "switched off\nTry 'reltab --help' for more information.\n"},
+      {"a misspelt name", {"--check", "-Wunknown-keys"}, "", 2,
+       "reltab: unknown warning option '-Wunknown-keys'; did you mean '-Wunknown-key'?\n"
+       "Try 'reltab --help' for more information.\n"},
+      {"a name of waretab's", {"--check", "-Wno-long-key"}, "", 2,
+       "reltab: unknown warning option '-Wno-long-key'\nTry 'reltab --help' for more information.\n"},
+      // Lone CRs, a UTF-8 name, a tab, an empty value.
+      {"source lines as they are shown", {"--check"},
+       "[Gr\xC3\xB6\xC3\x9F" "e]\rbuild=1\rsoad=\t\"x\"\r[v]\rVcrAdress=\r", 1,
+       "versions.ini:1:2: error: section 'Gr\xC3\xB6\xC3\x9F" "e' has no VcrAdress, which every section needs "
+       "(an integer text)\n"
+       "    1 | [Gr\xC3\xB6\xC3\x9F" "e]\n"
+       "      |  ^~~~~\n"
+       "versions.ini:3:8: warning: soad 'x' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "    3 | soad=   \"x\"\n"
+       "      |          ^\n"
+       "versions.ini:5:11: error: VcrAdress '' is not an integer text\n"
+       "    5 | VcrAdress=\n"
+       "      |           ^\n"
+       "versions.ini: 2 errors, 1 warning\n"},
+      {"a directory", {"--check", "."}, std::nullopt, 1,
        "reltab: .: Is a directory\n"},
   };
   for (const CheckCase& test : cases) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
 }
 
 // Line numbers count LF, CR LF and a lone CR alike, and a byte-order mark
-// is no line of its own; the input may come through a pipe.
+// is no line of its own; the source line under a diagnostic is found by the
+// same rules. The input may come through a pipe.
 TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
@@ -93,9 +195,112 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
       options.stdin_data = bom + "; items" + end + "[A]" + end + end + "0G01=x" + end;
       const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
       EXPECT_EQ(result.exit_code, 1);
-      EXPECT_EQ(result.stderr_text.substr(0, result.stderr_text.find('\n')),
-                "standard input:4:1: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
-                "pairs): '$0G' is not a hex pair");
+      EXPECT_TRUE(result.stderr_text.starts_with(
+          "standard input:4:1: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
+          "pairs): '$0G' is not a hex pair\n"
+          "    4 | 0G01=x\n"
+          "      | ^~\n"))
+          << result.stderr_text;
+    }
+  }
+}
+
+// One small input for each kind of problem of a program: the check finds
+// that kind in it, and every line the program prints for it is either a
+// diagnostic that gcc's problem matcher (as editors and CI annotations use
+// it) reads as one, with the right severity, or one of the source and
+// caret lines, which it must not read as one, or the summary.
+struct KindFixture {
+  const char* kind;
+  std::string input;
+};
+
+struct ProgramKinds {
+  const char* path;
+  const char* input_name;
+  std::span<const DiagnosticKind* const> kinds;
+  std::function<std::vector<Diagnostic>(std::string_view)> check;
+  std::vector<KindFixture> fixtures;
+};
+
+std::string SectionsBefore(int count) {
+  std::string sections;
+  for (int i = 0; i < count; ++i) sections += "[S" + std::to_string(i) + "]\n";
+  return sections;
+}
+
+TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
+  const ProgramKinds programs[] = {
+      {WARETAB_PATH, "items.txt", ItemsDiagnosticKinds(), CheckItems,
+       {
+           {"invalid-key", "[A]\n0G01=x,0102030405\n"},
+           {"invalid-repeat", "[A]\n[B]\n[C]\n[F]\n0001=x,y\n[e]\n[f]\n"},
+           {"invalid-value", "[A]\n0001=x,01020X0405\n"},
+           {"entry-before-section", "k=v\n[A]\n"},
+           {"flag-value", "[A]\n[B]\n[C]\n[D]\n0001=Beta,x\n"},
+           {"long-key", "[A]\n0A1F99=a,0102030405\n"},
+           {"repeated-default", "[Default]\n0000=x\n[A]\n[B]\n[C]\n[DEFAULT]\n"},
+           {"repeated-key", "[A]\n0001=a,0102030405\n0001=b,0102030405\n"},
+           {"repeated-section", "[A]\n0001=a,0102030405\n[B]\n[a]\n"},
+           {"section-number-wrap", SectionsBefore(256) + "[S256]\n0001=x\n"},
+           {"short-key", "[A]\nA1F=a,0102030405\n"},
+           {"short-value", "[A]\n0001=0102030405\n"},
+           {"truncated-text", "[A]\n0001=" + std::string(56, 'n') + ",0102030405\n"},
+       }},
+      {RELTAB_PATH, "versions.ini", VersionsDiagnosticKinds(), CheckVersions,
+       {
+           {"invalid-repeat", "[v]\n[w]\nVcrAdress=1\n[V]\nVcrAdress=2\n"},
+           {"invalid-vcradress", "[v]\nVcrAdress=x\n"},
+           {"missing-vcradress", "[v]\nbuild=1\n"},
+           {"entry-before-section", "VcrAdress=1\n[v]\nVcrAdress=1\n"},
+           {"not-integer", "[v]\nVcrAdress=1\nsoad=x\n"},
+           {"repeated-key", "[v]\nVcrAdress=1\nsoad=1\nSOAD=x\n"},
+           {"repeated-section", "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\nVcrAdress=x\n"},
+           {"truncated-text", "[v]\nVcrAdress=1\nbuild=" + std::string(300, 't') + "\n"},
+           {"unknown-key", "[v]\nVcrAdress=1\nBulid=x\n"},
+       }},
+  };
+  const std::regex matcher(R"(^(.*):(\d+):(\d+): (warning|error): (.*)$)");
+  const std::regex gutter(R"(^ *\d* \| .*$)");
+  for (const ProgramKinds& program : programs) {
+    // A fixture for every kind, so that a new kind cannot go without one.
+    std::set<std::string_view> covered;
+    for (const KindFixture& fixture : program.fixtures) covered.insert(fixture.kind);
+    for (const DiagnosticKind* kind : program.kinds) EXPECT_TRUE(covered.contains(kind->name)) << kind->name;
+
+    for (const KindFixture& fixture : program.fixtures) {
+      SCOPED_TRACE(std::string(program.path) + " " + fixture.kind);
+      const std::vector<Diagnostic> diagnostics = program.check(fixture.input);
+      const auto found = std::find_if(diagnostics.begin(), diagnostics.end(),
+                                      [&](const Diagnostic& d) { return d.kind->name == fixture.kind; });
+      ASSERT_NE(found, diagnostics.end());
+
+      TempDir dir;
+      WriteFile(dir / program.input_name, fixture.input);
+      RunOptions options;
+      options.arguments = {"--check"};
+      const RunResult result = RunProgram(program.path, dir.path(), options);
+      std::vector<std::string> lines;
+      std::istringstream text(result.stderr_text);
+      for (std::string line; std::getline(text, line);) lines.push_back(line);
+      ASSERT_FALSE(lines.empty());
+      const std::string summary = lines.back();
+      lines.pop_back();
+      EXPECT_FALSE(std::regex_match(summary, matcher)) << summary;
+      EXPECT_TRUE(summary.starts_with(std::string(program.input_name) + ": ")) << summary;
+      std::vector<std::string> severities;
+      for (const std::string& line : lines) {
+        std::smatch match;
+        if (std::regex_match(line, match, matcher)) {
+          EXPECT_EQ(match[1], program.input_name);
+          severities.push_back(match[4]);
+        } else {
+          EXPECT_TRUE(std::regex_match(line, gutter)) << line;
+        }
+      }
+      std::vector<std::string> expected;
+      for (const Diagnostic& d : diagnostics) expected.push_back(d.severity() == Severity::kError ? "error" : "warning");
+      EXPECT_EQ(severities, expected);
     }
   }
 }
