@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -205,80 +204,41 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
   }
 }
 
-// One small input for each kind of problem of a program: the check finds
-// that kind in it, and every line the program prints for it is either a
-// diagnostic that gcc's problem matcher (as editors and CI annotations use
-// it) reads as one, with the right severity, or one of the source and
-// caret lines, which it must not read as one, or the summary.
-struct KindFixture {
-  const char* kind;
-  std::string input;
-};
-
+// The fixture of each kind of problem of a program (tests/check_fixtures/,
+// named for the kind): the check finds that kind in it, and every line the
+// program prints for it is either a diagnostic that gcc's problem matcher
+// (as editors and CI annotations use it) reads as one, with the right
+// severity, or a source or caret line, which it must not read as one, or
+// the summary. Every kind of the program must have its fixture.
 struct ProgramKinds {
   const char* path;
-  const char* input_name;
+  const char* fixtures;  // the directory
+  const char* extension;
   std::span<const DiagnosticKind* const> kinds;
-  std::function<std::vector<Diagnostic>(std::string_view)> check;
-  std::vector<KindFixture> fixtures;
+  std::vector<Diagnostic> (*check)(std::string_view file_bytes);
 };
-
-std::string SectionsBefore(int count) {
-  std::string sections;
-  for (int i = 0; i < count; ++i) sections += "[S" + std::to_string(i) + "]\n";
-  return sections;
-}
 
 TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
   const ProgramKinds programs[] = {
-      {WARETAB_PATH, "items.txt", ItemsDiagnosticKinds(), CheckItems,
-       {
-           {"invalid-key", "[A]\n0G01=x,0102030405\n"},
-           {"invalid-repeat", "[A]\n[B]\n[C]\n[F]\n0001=x,y\n[e]\n[f]\n"},
-           {"invalid-value", "[A]\n0001=x,01020X0405\n"},
-           {"entry-before-section", "k=v\n[A]\n"},
-           {"flag-value", "[A]\n[B]\n[C]\n[D]\n0001=Beta,x\n"},
-           {"long-key", "[A]\n0A1F99=a,0102030405\n"},
-           {"repeated-default", "[Default]\n0000=x\n[A]\n[B]\n[C]\n[DEFAULT]\n"},
-           {"repeated-key", "[A]\n0001=a,0102030405\n0001=b,0102030405\n"},
-           {"repeated-section", "[A]\n0001=a,0102030405\n[B]\n[a]\n"},
-           {"section-number-wrap", SectionsBefore(256) + "[S256]\n0001=x\n"},
-           {"short-key", "[A]\nA1F=a,0102030405\n"},
-           {"short-value", "[A]\n0001=0102030405\n"},
-           {"truncated-text", "[A]\n0001=" + std::string(56, 'n') + ",0102030405\n"},
-       }},
-      {RELTAB_PATH, "versions.ini", VersionsDiagnosticKinds(), CheckVersions,
-       {
-           {"invalid-repeat", "[v]\n[w]\nVcrAdress=1\n[V]\nVcrAdress=2\n"},
-           {"invalid-vcradress", "[v]\nVcrAdress=x\n"},
-           {"missing-vcradress", "[v]\nbuild=1\n"},
-           {"entry-before-section", "VcrAdress=1\n[v]\nVcrAdress=1\n"},
-           {"not-integer", "[v]\nVcrAdress=1\nsoad=x\n"},
-           {"repeated-key", "[v]\nVcrAdress=1\nsoad=1\nSOAD=x\n"},
-           {"repeated-section", "[v]\nVcrAdress=1\n[w]\nVcrAdress=2\n[V]\nVcrAdress=x\n"},
-           {"truncated-text", "[v]\nVcrAdress=1\nbuild=" + std::string(300, 't') + "\n"},
-           {"unknown-key", "[v]\nVcrAdress=1\nBulid=x\n"},
-       }},
+      {WARETAB_PATH, CHECK_FIXTURES_DIR "/waretab/", ".txt", ItemsDiagnosticKinds(), CheckItems},
+      {RELTAB_PATH, CHECK_FIXTURES_DIR "/reltab/", ".ini", VersionsDiagnosticKinds(), CheckVersions},
   };
   const std::regex matcher(R"(^(.*):(\d+):(\d+): (warning|error): (.*)$)");
   const std::regex gutter(R"(^ *\d* \| .*$)");
   for (const ProgramKinds& program : programs) {
-    // A fixture for every kind, so that a new kind cannot go without one.
-    std::set<std::string_view> covered;
-    for (const KindFixture& fixture : program.fixtures) covered.insert(fixture.kind);
-    for (const DiagnosticKind* kind : program.kinds) EXPECT_TRUE(covered.contains(kind->name)) << kind->name;
-
-    for (const KindFixture& fixture : program.fixtures) {
-      SCOPED_TRACE(std::string(program.path) + " " + fixture.kind);
-      const std::vector<Diagnostic> diagnostics = program.check(fixture.input);
-      const auto found = std::find_if(diagnostics.begin(), diagnostics.end(),
-                                      [&](const Diagnostic& d) { return d.kind->name == fixture.kind; });
-      ASSERT_NE(found, diagnostics.end());
+    for (const DiagnosticKind* kind : program.kinds) {
+      const std::string fixture = std::string(program.fixtures) + std::string(kind->name) + program.extension;
+      SCOPED_TRACE(fixture);
+      ASSERT_TRUE(FileExists(fixture));
+      const std::string input = ReadFile(fixture);
+      const std::vector<Diagnostic> diagnostics = program.check(input);
+      EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(),
+                              [kind](const Diagnostic& d) { return d.kind == kind; }));
 
       TempDir dir;
-      WriteFile(dir / program.input_name, fixture.input);
+      WriteFile(dir / "table", input);
       RunOptions options;
-      options.arguments = {"--check"};
+      options.arguments = {"--check", "table"};
       const RunResult result = RunProgram(program.path, dir.path(), options);
       std::vector<std::string> lines;
       std::istringstream text(result.stderr_text);
@@ -287,19 +247,21 @@ TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
       const std::string summary = lines.back();
       lines.pop_back();
       EXPECT_FALSE(std::regex_match(summary, matcher)) << summary;
-      EXPECT_TRUE(summary.starts_with(std::string(program.input_name) + ": ")) << summary;
+      EXPECT_TRUE(summary.starts_with("table: ")) << summary;
       std::vector<std::string> severities;
       for (const std::string& line : lines) {
         std::smatch match;
         if (std::regex_match(line, match, matcher)) {
-          EXPECT_EQ(match[1], program.input_name);
+          EXPECT_EQ(match[1], "table");
           severities.push_back(match[4]);
         } else {
           EXPECT_TRUE(std::regex_match(line, gutter)) << line;
         }
       }
       std::vector<std::string> expected;
-      for (const Diagnostic& d : diagnostics) expected.push_back(d.severity() == Severity::kError ? "error" : "warning");
+      for (const Diagnostic& d : diagnostics) {
+        expected.push_back(d.severity() == Severity::kError ? "error" : "warning");
+      }
       EXPECT_EQ(severities, expected);
     }
   }
@@ -326,6 +288,8 @@ TEST_F(CheckProgramTest, MachineFormatsGoToStandardOutputOrAWholeFile) {
   const MachineCase cases[] = {
       {"github on standard output", {"--check", "--diagnostics-format=github"}, true, false, 0, command, "", "old"},
       {"to a FILE", {"--check", "--diagnostics-format=github", "-o", "report.txt"}, true, false, 0, "", "", command},
+      {"a hidden warning is neither written nor counted", {"--check", "--strict", "--diagnostics-format=github",
+       "-Wno-repeated-key"}, true, false, 0, "", "", "old"},
       {"--strict fails on the warning", {"--check", "--strict", "--diagnostics-format=github"}, true, false, 1,
        command, "", "old"},
       {"a missing input", {"--check", "--diagnostics-format=json", "-o", "report.txt"}, false, false, 1, "",
