@@ -1,14 +1,9 @@
-// The source line and caret line under a diagnostic, and the lines of a
-// file found by number.
+// The source line and caret line under a diagnostic.
 #include "common/check/source_excerpt.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <vector>
-
-#include "tests/support/line_ends.h"
 
 namespace {
 
@@ -56,21 +51,6 @@ TEST(SourceExcerptTest, PointsAtTheBytesOfThePlaceWhateverTheLineHolds) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(SourceExcerpt(c.line, c.place), c.excerpt);
   }
-}
-
-TEST(SourceExcerptTest, FindsLinesByTheReadingRules) {
-  for (const Encoding& encoding : InEveryEncoding("one\n\n  three\nfour")) {
-    SCOPED_TRACE(encoding.name);
-    SourceLines lines(encoding.text);
-    // In order, as the diagnostics come, a line twice, then back to the top.
-    const std::vector<std::pair<std::size_t, std::optional<Text>>> asked = {
-        {1, "one"}, {3, "  three"}, {3, "  three"}, {4, "four"}, {5, std::nullopt}, {2, ""}, {9, std::nullopt},
-        {1, "one"}};
-    for (const auto& [number, line] : asked) EXPECT_EQ(lines.Line(number), line) << number;
-  }
-  EXPECT_EQ(SourceLines("").Line(1), std::nullopt);
-  EXPECT_EQ(SourceLines("\xEF\xBB\xBF").Line(1), std::nullopt);
-  EXPECT_EQ(SourceLines("a\r\r\nb").Line(3), "b");  // a lone CR, then CR LF
 }
 
 }  // namespace

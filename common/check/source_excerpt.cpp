@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/text/json_writing.h"
+
 namespace {
 
 constexpr std::size_t kTabStop = 8;
@@ -16,42 +18,13 @@ struct Shown {
   std::size_t columns;
 };
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 character at the start of `text` and its
-// code point, or 0 when the first byte starts none (overlong forms,
-// surrogates and code points past U+10FFFF are not valid).
-std::size_t Utf8Character(Text text, char32_t& code_point) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  char32_t value = lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(byte(i))) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  code_point = value;
-  return length;
+// The code point of the valid UTF-8 character of `length` bytes at the
+// start of `text`.
+char32_t CodePoint(Text text, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  char32_t value = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+  return value;
 }
 
 // Characters shown by their code point: they would steer the terminal or
@@ -77,8 +50,8 @@ std::vector<Shown> ShowLine(Text line, std::string& out) {
   std::size_t column = 0;
   for (std::size_t at = 0; at < line.size();) {
     const std::size_t before = out.size();
-    char32_t c = 0;
-    std::size_t length = Utf8Character(line.substr(at), c);
+    std::size_t length = Utf8SequenceLength(line.substr(at));
+    const char32_t c = length > 0 ? CodePoint(line.substr(at), length) : 0;
     if (length == 0) {
       const auto byte = static_cast<unsigned char>(line[at]);
       out.append("<").append(1, kHexLower[byte >> 4]).append(1, kHexLower[byte & 0xF]).append(">");
@@ -105,26 +78,6 @@ std::string Gutter(std::string_view number) {
 }
 
 }  // namespace
-
-SourceLines::SourceLines(Text file_bytes)
-    : lines_(LinesOf(file_bytes)), splitter_(lines_.data() + lines_.size()), start_(lines_.data()) {}
-
-void SourceLines::Restart() {
-  splitter_ = LineSplitter(lines_.data() + lines_.size());
-  start_ = lines_.data();
-  number_ = 1;
-}
-
-std::optional<Text> SourceLines::Line(std::size_t number) {
-  if (number < number_) Restart();
-  const char* const end = lines_.data() + lines_.size();
-  while (number_ < number && start_ < end) {
-    start_ = splitter_.NextLine(splitter_.LineEnd(start_));
-    ++number_;
-  }
-  if (number_ != number || start_ == end) return std::nullopt;
-  return Text(start_, static_cast<std::size_t>(splitter_.LineEnd(start_) - start_));
-}
 
 std::string SourceExcerpt(Text line, const Place& place) {
   const std::string number = std::to_string(place.line);

@@ -22,38 +22,13 @@
 // A long line is shown whole, as gcc shows it.
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
 
 #include "common/check/diagnostic.h"
-#include "common/ini/rules.h"
 #include "common/text/text.h"
 
-// The lines of a file by number, by the reading rules (common/ini/rules.h):
-// LF, CR LF and a lone CR end a line, and a byte-order mark is not part of
-// line 1. Lines are found in one pass when they are asked for in order, as
-// the diagnostics come; asking for an earlier line starts again from the
-// top.
-class SourceLines {
- public:
-  // `file_bytes` must outlive the object and every line it gives.
-  explicit SourceLines(Text file_bytes);
-
-  // Line `number` (1-based) without its line end, or nothing past the last
-  // line.
-  std::optional<Text> Line(std::size_t number);
-
- private:
-  void Restart();
-
-  Text lines_;  // the file less its byte-order mark
-  LineSplitter splitter_;
-  const char* start_;       // the start of line number `number_`
-  std::size_t number_ = 1;  // the line at `start_`
-};
-
 // The two lines shown under a diagnostic at `place`, which lies in `line`
-// (the text of line number place.line), each ending in "\n". A column past
-// the end of the line points just after it.
+// (the text of line number place.line without its line end, as
+// SourceLines in check_report.h finds it), each ending in "\n". A column
+// past the end of the line points just after it.
 std::string SourceExcerpt(Text line, const Place& place);
