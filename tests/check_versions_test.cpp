@@ -81,6 +81,10 @@ TEST(CheckVersionsTest, ReportsEachVcrAdressThatStopsARun) {
        "[v]\nbuild=1\n",
        {"versions.ini:1:2: error [missing-vcradress]: section 'v' has no VcrAdress, which every section needs (an "
         "integer text)"}},
+      {"a name within blanks: its first character",
+       "[ v ]\nbuild=1\n",
+       {"versions.ini:1:3: error [missing-vcradress]: section 'v' has no VcrAdress, which every section needs (an "
+        "integer text)"}},
       {"a line without =",
        "[v]\nVcrAdress\n",
        {"versions.ini:2:10: error [invalid-vcradress]: VcrAdress '' is not an integer text"}},
@@ -140,6 +144,9 @@ TEST(CheckVersionsTest, EachWarningFiresAndTheRunCompletes) {
       {"soad not an integer text",
        "[v]\nVcrAdress=1\nsoad=4294967295\n",
        {"versions.ini:3:6: warning [not-integer]: soad '4294967295' is not an integer text: 0 is stored"}},
+      {"a value within blanks: its first character",
+       "[v]\nVcrAdress=1\n  soad =  x y  \n",
+       {"versions.ini:3:11: warning [not-integer]: soad 'x y' is not an integer text: 0 is stored"}},
       {"moad not an integer text",
        "[v]\nVcrAdress=1\nmoad=\n",
        {"versions.ini:3:6: warning [not-integer]: moad '' is not an integer text: 0 is stored"}},
