@@ -39,13 +39,12 @@ struct ProgramCheck {
 struct CheckOptions {
   bool strict = false;  // a warning fails the check too
   DiagnosticsFormat format = DiagnosticsFormat::kText;
-  bool caret = true;            // the text shows source and caret lines
-  WarningSwitches warnings;     // the warnings shown
+  bool caret = true;         // the text shows source and caret lines
+  WarningSwitches warnings;  // the warnings shown
 };
 
 // Exit code 1 when there is an error, or with `strict` a warning that is
-// shown, or when
-// the check fails; else 0. A machine format is written whole to the chosen
-// output or not at all.
+// shown, or when the check fails; else 0. A machine format is written
+// whole to the chosen output or not at all.
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
              const ProgramCheck& check, FileSystem& file_system);
