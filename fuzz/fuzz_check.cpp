@@ -5,9 +5,13 @@
 //  - every diagnostic names a line of the input (1 to the number of lines),
 //    in line order;
 //  - a check that reports no error means the conversion does not stop with
-//    EConvertError, and one that reports an error means it does.
+//    EConvertError, and one that reports an error means it does;
+//  - the source and caret lines under each diagnostic are two lines of
+//    valid UTF-8 without a control character, and the caret line holds one
+//    "^".
 // A conversion that fails on the system's own account (EInOutError,
 // EOutOfMemory) decides nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -15,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "common/check/check_report.h"
 #include "common/check/diagnostic.h"
+#include "common/check/source_excerpt.h"
+#include "common/text/json_writing.h"
 #include "common/report/exceptions.h"
 #include "common/text/text.h"
 #include "fuzz/fuzz_support.h"
@@ -60,6 +67,27 @@ bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t li
   return error;
 }
 
+// The invariants of the source and caret lines under each diagnostic.
+void CheckExcerpts(Text bytes, const std::vector<Diagnostic>& diagnostics) {
+  const std::vector<Text> lines = SourceLines(CheckReport{"f", bytes, diagnostics, 0, 0});
+  for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+    const std::string excerpt = SourceExcerpt(lines[i], diagnostics[i].place);
+    const std::size_t first_end = excerpt.find('\n');
+    Expect(first_end != std::string::npos && excerpt.find('\n', first_end + 1) == excerpt.size() - 1,
+           "a source excerpt that is not two lines");
+    Text rest = excerpt;
+    while (!rest.empty()) {
+      const auto byte = static_cast<unsigned char>(rest.front());
+      Expect(byte == '\n' || (byte >= 0x20 && byte != 0x7F), "a control byte in a source excerpt");
+      const std::size_t length = Utf8SequenceLength(rest);
+      Expect(length > 0, "invalid UTF-8 in a source excerpt");
+      rest.remove_prefix(length > 0 ? length : 1);
+    }
+    const std::string caret = excerpt.substr(first_end + 1);
+    Expect(std::count(caret.begin(), caret.end(), '^') == 1, "a caret line without one caret");
+  }
+}
+
 // Runs `convert`: true for EConvertError, false for a complete run, nothing
 // for a failure of the system's own.
 template <typename Convert>
@@ -80,8 +108,12 @@ std::optional<bool> StopsWithConvertError(Convert convert) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text bytes = AsText(data, size);
   const std::size_t lines = LineCount(bytes);
-  const bool items_error = CheckDiagnostics(CheckItems(bytes), lines);
-  const bool versions_error = CheckDiagnostics(CheckVersions(bytes), lines);
+  const std::vector<Diagnostic> items_diagnostics = CheckItems(bytes);
+  const std::vector<Diagnostic> versions_diagnostics = CheckVersions(bytes);
+  const bool items_error = CheckDiagnostics(items_diagnostics, lines);
+  const bool versions_error = CheckDiagnostics(versions_diagnostics, lines);
+  CheckExcerpts(bytes, items_diagnostics);
+  CheckExcerpts(bytes, versions_diagnostics);
 
   for (const bool real : {false, true}) {
     if (real && !UsesSystemPaths(data, size)) break;
