@@ -2,11 +2,11 @@
 // standard error with its file and line, one summary line, no file written,
 // and an exit code a build can gate on.
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -218,13 +218,46 @@ struct ProgramKinds {
   std::vector<Diagnostic> (*check)(std::string_view file_bytes);
 };
 
+// A POSIX extended regular expression over whole lines. (std::regex trips
+// gcc 12's maybe-uninitialized warning in an optimized sanitizer build.)
+class LinePattern {
+ public:
+  explicit LinePattern(const char* expression) : ok_(regcomp(&regex_, expression, REG_EXTENDED) == 0) {}
+  ~LinePattern() {
+    if (ok_) regfree(&regex_);
+  }
+  LinePattern(const LinePattern&) = delete;
+  LinePattern& operator=(const LinePattern&) = delete;
+
+  // The groups of a match of the whole line (the line itself first), or
+  // nothing.
+  std::optional<std::vector<std::string>> Match(const std::string& line) const {
+    if (!ok_) return std::nullopt;
+    regmatch_t groups[8];
+    if (regexec(&regex_, line.c_str(), std::size(groups), groups, 0) != 0) return std::nullopt;
+    std::vector<std::string> texts;
+    for (const regmatch_t& group : groups) {
+      if (group.rm_so < 0) break;
+      texts.push_back(line.substr(static_cast<std::size_t>(group.rm_so),
+                                  static_cast<std::size_t>(group.rm_eo - group.rm_so)));
+    }
+    return texts;
+  }
+
+ private:
+  regex_t regex_{};
+  bool ok_;
+};
+
 TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
   const ProgramKinds programs[] = {
       {WARETAB_PATH, CHECK_FIXTURES_DIR "/waretab/", ".txt", ItemsDiagnosticKinds(), CheckItems},
       {RELTAB_PATH, CHECK_FIXTURES_DIR "/reltab/", ".ini", VersionsDiagnosticKinds(), CheckVersions},
   };
-  const std::regex matcher(R"(^(.*):(\d+):(\d+): (warning|error): (.*)$)");
-  const std::regex gutter(R"(^ *\d* \| .*$)");
+  // gcc's problem matcher, ^(.*):(\d+):(\d+): (warning|error): (.*)$, in
+  // POSIX's words.
+  const LinePattern matcher("^(.*):([0-9]+):([0-9]+): (warning|error): (.*)$");
+  const LinePattern gutter("^ *[0-9]* \\| .*$");
   for (const ProgramKinds& program : programs) {
     for (const DiagnosticKind* kind : program.kinds) {
       const std::string fixture = std::string(program.fixtures) + std::string(kind->name) + program.extension;
@@ -246,16 +279,15 @@ TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
       ASSERT_FALSE(lines.empty());
       const std::string summary = lines.back();
       lines.pop_back();
-      EXPECT_FALSE(std::regex_match(summary, matcher)) << summary;
+      EXPECT_FALSE(matcher.Match(summary)) << summary;
       EXPECT_TRUE(summary.starts_with("table: ")) << summary;
       std::vector<std::string> severities;
       for (const std::string& line : lines) {
-        std::smatch match;
-        if (std::regex_match(line, match, matcher)) {
-          EXPECT_EQ(match[1], "table");
-          severities.push_back(match[4]);
+        if (const std::optional<std::vector<std::string>> match = matcher.Match(line)) {
+          EXPECT_EQ((*match)[1], "table");
+          severities.push_back((*match)[4]);
         } else {
-          EXPECT_TRUE(std::regex_match(line, gutter)) << line;
+          EXPECT_TRUE(gutter.Match(line)) << line;
         }
       }
       std::vector<std::string> expected;
