@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -279,21 +280,36 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
        "%p: /dev/full: No space left on device\n", true},
       {"decompile, full disk on standard output", Mode::kDecompile, Fault::kFullDisk, {"--decompile"},
        "%p: standard output: No space left on device\n", true},
+      // The formats for programs write through the same paths.
+      {"check in JSON, input cut short", Mode::kCheck, Fault::kInputCutShort,
+       {"--check", "--diagnostics-format=json", "-o", "text.ini"}, cut_short, true},
+      {"check in JSON, file-size limit", Mode::kCheck, Fault::kFileSizeLimit,
+       {"--check", "--diagnostics-format=json", "-o", "text.ini"}, "%p: text.ini: File too large\n", true},
+      {"check in SARIF, full disk on standard output", Mode::kCheck, Fault::kFullDisk,
+       {"--check", "--diagnostics-format=sarif"}, "%p: standard output: No space left on device\n", true},
+      {"decompile to CSV, file-size limit", Mode::kDecompile, Fault::kFileSizeLimit,
+       {"--decompile", "--format=csv", "-o", "text.ini"}, "%p: text.ini: File too large\n", true},
+      {"decompile to JSON, full disk on standard output", Mode::kDecompile, Fault::kFullDisk,
+       {"--decompile", "--format=json"}, "%p: standard output: No space left on device\n", true},
   };
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.fault == Fault::kMemoryLimit && kUnderAddressSanitizer) continue;  // no address-space limit
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
+    const auto names = [&test](const char* argument) {
+      return std::find(test.arguments.begin(), test.arguments.end(), argument) != test.arguments.end();
+    };
+    const bool writes_text = names("text.ini");  // else the record file, or standard output
     if (test.mode == Mode::kDecompile) {
       WriteRecordFile();
-      WriteFile(dir_ / "text.ini", "old text");
     } else {
       WriteFile(Input(), program.two_records);
       if (test.mode == Mode::kCheck) WriteFile(Output(), "old output");
     }
+    if (writes_text || test.mode == Mode::kDecompile) WriteFile(dir_ / "text.ini", "old text");
     RunOptions options;
     for (const std::string& argument : test.arguments) options.arguments.push_back(Filled(argument, program));
-    std::string kept = test.mode == Mode::kDecompile ? dir_ / "text.ini" : Output();
+    std::string kept = writes_text || test.mode == Mode::kDecompile ? dir_ / "text.ini" : Output();
     switch (test.fault) {
       case Fault::kInputCutShort: {
         options.environment.push_back(std::string("LD_PRELOAD=") + CUT_SHORT_PATH);
@@ -303,14 +319,14 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
         break;
       }
       case Fault::kFileSizeLimit:  // one record, or the first few bytes of a text
-        options.file_size_limit = test.mode == Mode::kDecompile ? 16 : program.record_size;
+        options.file_size_limit = writes_text ? 16 : program.record_size;
         break;
       case Fault::kMemoryLimit:
         WriteHugeFile(test.mode == Mode::kDecompile ? Output() : Input());
         options.address_space_limit = rlim_t{256} << 20;
         break;
       case Fault::kFullDisk:
-        if (test.arguments.size() == 1) options.stdout_file = "/dev/full";
+        if (!names("-o")) options.stdout_file = "/dev/full";
         break;
     }
     const std::string before = FileExists(kept) ? ReadFile(kept) : "(none)";
