@@ -12,7 +12,7 @@ class BlockArena {
  public:
   // `bytes` bytes, uninitialised, aligned for any integer.
   void* Allocate(std::size_t bytes) {
-    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    bytes = Rounded(bytes);
     if (bytes > kChunk) return NewChunk(bytes);  // the current chunk stays open
     if (bytes > left_) {
       next_ = NewChunk(kChunk);
@@ -24,9 +24,22 @@ class BlockArena {
     return block;
   }
 
+  // Shrinks `block`, the last one handed out, from `bytes` to `kept` bytes:
+  // the rest is handed out again. A block that took a chunk of its own
+  // keeps its size.
+  void GiveBack(void* block, std::size_t bytes, std::size_t kept) {
+    bytes = Rounded(bytes);
+    kept = Rounded(kept);
+    if (static_cast<std::byte*>(block) + bytes != next_) return;
+    next_ -= bytes - kept;
+    left_ += bytes - kept;
+  }
+
  private:
   static constexpr std::size_t kAlign = alignof(std::uint64_t);
   static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+  static std::size_t Rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
 
   std::byte* NewChunk(std::size_t bytes) {
     chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[bytes]));

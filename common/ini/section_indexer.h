@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "common/ini/indexed_file.h"
 #include "common/ini/key_table.h"
@@ -46,7 +45,7 @@ class SectionIndexer {
         const char* const first = next->lines;
         next = finder.Next();
         if (!FoundAgain(next, number + 1)) return index_.ready.Fail(ReadyCount::Failure::kFileChanged);
-        if (!Parse(first, next ? next->line : end, lines, stop)) return;
+        if (!Index(number, first, next ? next->line : end, lines, stop)) return;
         Publish(number);
       }
     } catch (...) {
@@ -65,27 +64,49 @@ class SectionIndexer {
     return name.start == first.start && name.length == first.length;
   }
 
-  // Reads the lines in [line, end) into `parsed_`; false when asked to stop.
-  bool Parse(const char* line, const char* end, LineSplitter& lines, const std::atomic<bool>& stop) {
+  // The most entries that the lines in [line, end) can hold: one for each
+  // line end and one for a last line without one. A CR LF counts twice,
+  // which costs nothing, as Index shows.
+  static std::size_t MostEntries(const char* line, const char* end) {
+    std::size_t count = 1;
+    for (; line < end; ++line) count += static_cast<std::size_t>((*line == '\n') | (*line == '\r'));
+    return count;
+  }
+
+  // Reads the lines in [line, end) as the entries of section `number`,
+  // straight into a block of the arena made for the most entries they can
+  // hold, with the key table behind the entries read; the block's unused
+  // end goes back to the arena, and where the block took a chunk of its own
+  // its end is never touched, so costs no memory. False when asked to stop.
+  bool Index(std::size_t number, const char* line, const char* end, LineSplitter& lines,
+             const std::atomic<bool>& stop) {
     const Text file = index_.file;
-    parsed_.clear();
-    for (std::size_t count = 0; line < end; ++count) {
-      if (count % kLinesBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) return false;
+    const std::size_t most = MostEntries(line, end);
+    const std::size_t reserved = most * sizeof(Entry) + KeyTable<Offset>::Size(most);
+    auto* const entries = static_cast<Entry*>(index_.arena.Allocate(reserved));
+    std::size_t count = 0;
+    for (std::size_t lines_read = 0; line < end; ++lines_read) {
+      if (lines_read % kLinesBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) return false;
       const char* const line_end = lines.LineEnd(line);
       if (const auto entry = ParseEntryLine(Text(line, static_cast<std::size_t>(line_end - line)))) {
-        std::int32_t number = kNumberUnknown;
+        std::int32_t integer = kNumberUnknown;
         if (entry->value.size() <= kLongestPlainInteger) {
-          number = TryParseInteger(entry->value).value_or(kNumberUnknown);
+          integer = TryParseInteger(entry->value).value_or(kNumberUnknown);
         }
-        parsed_.push_back({Parts::SpanOf(file, entry->key), Parts::SpanOf(file, entry->value), number});
+        std::construct_at(entries + count++,
+                          Entry{Parts::SpanOf(file, entry->key), Parts::SpanOf(file, entry->value), integer});
       }
       line = lines.NextLine(line_end);
     }
+    Section& section = index_.sections[number];
+    section.entries = entries;
+    section.entry_count = static_cast<Offset>(count);
+    KeyTable<Offset>::Build(file, section);
+    index_.arena.GiveBack(entries, reserved, count * sizeof(Entry) + KeyTable<Offset>::Size(count));
     return true;
   }
 
-  // Enters section `number` in the section table, copies its entries into
-  // the arena with its key table behind them, and makes it visible.
+  // Enters section `number` in the section table and makes it visible.
   void Publish(std::size_t number) {
     Section& section = index_.sections[number];
     const ProbeEnd end = index_.SectionSlot(index_.View(section.name));
@@ -94,20 +115,10 @@ class SectionIndexer {
       index_.section_tags[end.slot] = end.tag;
       section.first_of_name = true;
     }
-    const std::size_t count = parsed_.size();
-    void* const block = index_.arena.Allocate(count * sizeof(Entry) + KeyTable<Offset>::Size(count));
-    section.entries = static_cast<Entry*>(block);
-    std::uninitialized_copy(parsed_.begin(), parsed_.end(), section.entries);
-    section.entry_count = static_cast<Offset>(count);
-    KeyTable<Offset>::Build(index_.file, section);
-    // A long section's buffer is not kept for the short ones after it.
-    if (parsed_.capacity() > kKeptEntries) std::vector<Entry>().swap(parsed_);
     index_.ready.Publish(number + 1);
   }
 
-  static constexpr std::size_t kKeptEntries = 4096;
   static constexpr std::size_t kLinesBetweenStopChecks = 4096;
 
   IndexedFile<Offset>& index_;
-  std::vector<Entry> parsed_;  // the entries of the section being parsed
 };

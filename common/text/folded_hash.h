@@ -8,8 +8,8 @@
 #include "common/text/text.h"
 
 // FNV-1a over the folded bytes, then a final mix, since the tables take the
-// low bits (and the INI index a tag from the high ones) and short names
-// leave them poorly spread.
+// low bits (the INI index its slot from the high ones and a tag from the
+// low ones) and short names leave them poorly spread.
 inline std::uint64_t FoldedHash(Text name) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char c : name) {
