@@ -4,8 +4,8 @@
 // readable, look-ups that ignore ASCII case (and nothing else), and every
 // value a view of the input's own bytes. IniFile is then run over the same
 // bytes from a file in memory, which it reads, and must answer alike.
-// Some inputs (UsesSystemPaths) have the wide index built on a thread of
-// its own, and IniFile run again over a real file, which it maps.
+// Some inputs (UsesSystemPaths) have IniFile run again over a real file,
+// which it maps.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,8 +67,7 @@ std::vector<Text> KeyNames(const IniReference& reference, Text section) {
 }
 
 // One look-up in the index, held against the reference.
-void CheckLookUp(const IniIndex& index, const IniReference& reference, Text file, Text section,
-                 Text key) {
+void CheckLookUp(const IniIndex& index, const IniReference& reference, Text file, Text section, Text key) {
   const std::optional<Text> expected = reference.FindValue(section, key);
   const std::optional<Text> got = index.FindValue(section, key);
   Expect(got.has_value() == expected.has_value(), "a key is found by one reading only");
@@ -101,8 +100,7 @@ void CheckIndex(const IniIndex& index, const IniReference& reference, Text file)
       for (const Text key : keys) {
         const std::optional<Text> value = index.FindValue(section.name, key);
         Expect(value.has_value(), "a listed key cannot be read back");
-        Expect(SameView(index.FindValue(SwapCase(section.name), SwapCase(key)), value),
-               "a look-up depends on case");
+        Expect(SameView(index.FindValue(SwapCase(section.name), SwapCase(key)), value), "a look-up depends on case");
       }
     }
 
@@ -172,10 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text file = AsText(data, size);
   const IniReference reference(file);
   const bool system_paths = UsesSystemPaths(data, size);
-  // Narrow in this thread; wide in this thread too, or in the background.
-  const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file, {.wide_offsets = false, .in_background = false});
-  const std::unique_ptr<IniIndex> wide =
-      IniIndex::Build(file, {.wide_offsets = true, .in_background = system_paths});
+  const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file, {.wide_offsets = false});
+  const std::unique_ptr<IniIndex> wide = IniIndex::Build(file, {.wide_offsets = true});
   CheckIndex(*narrow, reference, file);
   CheckIndex(*wide, reference, file);
   CheckWidthsAgree(*narrow, *wide, reference);

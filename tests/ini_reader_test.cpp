@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -8,11 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include "common/report/exceptions.h"
 #include "common/ini/ini_file.h"
 #include "common/ini/ini_index.h"
+#include "common/report/exceptions.h"
 #include "common/text/parse_integer.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -51,10 +50,8 @@ const ReaderCase kReaderCases[] = {
     {"byte-order mark skipped at the very start only", "\xEF\xBB\xBF[S]\nk=v\n", "[S]\nk=v\n"},
     {"byte-order mark elsewhere is text", "[S]\n\xEF\xBB\xBFk=v\n", "[S]\n\xEF\xBB\xBFk=v\n"},
     {"LF, CR LF and lone CR end lines", "[S]\ra=1\r\nb=2\nc=3\r\r\nd=4", "[S]\na=1\nb=2\nc=3\nd=4\n"},
-    {"blanks are space, tab, vertical tab",
-     " \t\v[ S \t]\n \v k \t= \v v \t\n", "[S]\nk=v\n"},
-    {"form feed and NUL are not blanks", "[S]\n\fk=v\f\n",
-     "[S]\n\fk=v\f\n"},
+    {"blanks are space, tab, vertical tab", " \t\v[ S \t]\n \v k \t= \v v \t\n", "[S]\nk=v\n"},
+    {"form feed and NUL are not blanks", "[S]\n\fk=v\f\n", "[S]\n\fk=v\f\n"},
     {"blank lines are ignored", "[S]\n   \n\t\n\nk=v\n", "[S]\nk=v\n"},
     {"section name ends at the first ]", "[ a ]b] tail\nk=v\n", "[a]\nk=v\n"},
     {"section name without ] runs to the line end", "[open \nk=v\n", "[open]\nk=v\n"},
@@ -63,22 +60,19 @@ const ReaderCase kReaderCases[] = {
     {"# is not a comment", "[S]\n#k=v\n", "[S]\n#k=v\n"},
     {"a line without = is a key with an empty value", "[S]\n  lone key  \n", "[S]\nlone key=\n"},
     {"the key ends at the first =", "[S]\na=b=c\n=x\n", "[S]\na=b=c\n=x\n"},
-    {"one outer pair of matching quotes goes",
-     "[S]\na=\"x\"\nb='y'\nc=\"\"\"\"\nd=\"z'\ne=\"\nf=' q '\ng= \"h\" \n",
+    {"one outer pair of matching quotes goes", "[S]\na=\"x\"\nb='y'\nc=\"\"\"\"\nd=\"z'\ne=\"\nf=' q '\ng= \"h\" \n",
      "[S]\na=x\nb=y\nc=\"\"\nd=\"z'\ne=\"\nf= q \ng=h\n"},
     {"quotes around keys stay", "[S]\n\"k\"=v\n", "[S]\n\"k\"=v\n"},
-    {"repeated keys are listed; each reads the first", "[S]\nk=1\nK=2\nk=3\n",
-     "[S]\nk=1\nK=1\nk=1\n"},
-    {"repeated sections are listed; each addresses the first",
-     "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "[A]\nx=1\n[B]\ny=2\n[a]\nx=1\n"},
+    {"repeated keys are listed; each reads the first", "[S]\nk=1\nK=2\nk=3\n", "[S]\nk=1\nK=1\nk=1\n"},
+    {"repeated sections are listed; each addresses the first", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n",
+     "[A]\nx=1\n[B]\ny=2\n[a]\nx=1\n"},
     {"bytes above 127 and NUL are characters", std::string("[\xE4\0]\n\xFF=\0\n", 9),
      std::string("[\xE4\0]\n\xFF=\0\n", 9)},
     {"no final line end", "[S]\nk=v", "[S]\nk=v\n"},
     {"a section without keys", "[S]\n[T]\nk=v\n", "[S]\n[T]\nk=v\n"},
 };
 
-// Every layout of the index must read alike: both offset widths, each
-// built in the caller's thread and in the background.
+// Every layout of the index must read alike: both offset widths.
 class ReaderRules : public testing::TestWithParam<IniIndex::Options> {
  protected:
   static std::unique_ptr<IniIndex> Index(Text file) { return IniIndex::Build(file, GetParam()); }
@@ -181,9 +175,9 @@ TEST_P(ReaderRules, FindsEveryKeyWhateverTheSectionsSize) {
 // kNumberUnknown; the texts below cover both, and the value the marker
 // itself stands for.
 TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
-  const char* const texts[] = {"0", "$10", "-2147483648", "$80000000", "2147483647", "2147483648",
-                               "  12", "00000000012", "000000000012", "-0000000005", "12ab",
-                               "n/a", "", "$", "0x7FFFFFFF", "   -1", "\"7\""};
+  const char* const texts[] = {"0",    "$10",         "-2147483648",  "$80000000",   "2147483647", "2147483648",
+                               "  12", "00000000012", "000000000012", "-0000000005", "12ab",       "n/a",
+                               "",     "$",           "0x7FFFFFFF",   "   -1",       "\"7\""};
   std::string file = "[S]\n";
   for (std::size_t i = 0; i < std::size(texts); ++i) file += "k" + std::to_string(i) + "=" + texts[i] + "\n";
   file += "K1=-1\n";  // repeated: reads the first one's value and number
@@ -209,13 +203,12 @@ TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
 
 // A mapped input may be changed in place by another process while it is
 // read. The sections are found in a first pass and found again, for their
-// lines, in the second: a section is indexed only when the second pass
-// finds it and the next one (or the file's end) where the first did, and
-// nothing after the first that is not. Look-ups of the sections not
-// indexed, like that of a name that might lie among them, end with the
-// report of a failed read; other changes the run may see. Each case edits
-// the file between the passes, then looks up every section in file order
-// and a name that is not in the file.
+// lines, when first looked up: a section is read only when it and the next
+// one (or the file's end) are found where the first pass found them. A
+// look-up of another section, or of a name in no section while any section
+// is not found again, ends with the report of a failed read; other changes
+// the run may see. Each case edits the file between the passes, then looks
+// up every section in file order and a name that is not in the file.
 TEST_P(ReaderRules, StopsIndexingWhereTheFileChangedBetweenThePasses) {
   struct Edit {
     const char* what;
@@ -225,11 +218,11 @@ TEST_P(ReaderRules, StopsIndexingWhereTheFileChangedBetweenThePasses) {
   };
   const Edit edits[] = {
       {"a value changed", "a=1", "a=9", "A:9 B:2 C:3 D:none"},
-      {"the first section line gone", "[A]", "xA]", "A:1117 B:1117 C:1117 D:1117"},
+      {"the first section line gone", "[A]", "xA]", "A:1117 B:2 C:3 D:1117"},
       {"the last section line gone", "[C]", "xC]", "A:1 B:1117 C:1117 D:1117"},
       {"a section line moved", "b=2\n[C]\n", "[C]\nb=2\n", "A:1 B:1117 C:1117 D:1117"},
       {"a section line after the last", "c=3", "[c]", "A:1 B:2 C:1117 D:1117"},
-      {"a section name longer", "[B]", "[BB", "A:1117 B:1117 C:1117 D:1117"},
+      {"a section name longer", "[B]", "[BB", "A:1117 B:1117 C:3 D:1117"},
   };
   const auto read = [](const IniIndex& index, const char* section, const char* key) -> std::string {
     std::optional<Text> value;
@@ -259,13 +252,10 @@ TEST_P(ReaderRules, StopsIndexingWhereTheFileChangedBetweenThePasses) {
 }
 
 std::string LayoutName(const testing::TestParamInfo<IniIndex::Options>& info) {
-  return std::string(info.param.wide_offsets ? "Wide" : "Narrow") +
-         (info.param.in_background ? "InBackground" : "InCaller");
+  return info.param.wide_offsets ? "Wide" : "Narrow";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderRules,
-                         testing::Values(IniIndex::Options{false, false}, IniIndex::Options{true, false},
-                                         IniIndex::Options{false, true}, IniIndex::Options{true, true}),
+INSTANTIATE_TEST_SUITE_P(EveryLayout, ReaderRules, testing::Values(IniIndex::Options{false}, IniIndex::Options{true}),
                          LayoutName);
 
 TEST(IniFileTest, MissingFileReadsAsNoSections) {
@@ -357,8 +347,7 @@ TEST(IniFileTest, ReadIntegerRaisesForAnythingButAnInteger) {
 
 TEST(IniFileTest, NumbersAndFlagsFallBackOnAnythingButAnInteger) {
   TempDir dir;
-  WriteFile(dir / "a.ini",
-            "[S]\nn=$10\nbad=12ab\nempty=\nzero=0x0\nno=no\nminus=-1\nbig=4294967295\n");
+  WriteFile(dir / "a.ini", "[S]\nn=$10\nbad=12ab\nempty=\nzero=0x0\nno=no\nminus=-1\nbig=4294967295\n");
   IniFile ini(dir / "a.ini", RealFileSystem());
   EXPECT_EQ(ini.ReadNumber("S", "n", 7), 16);
   EXPECT_EQ(ini.ReadNumber("S", "bad", 7), 7);

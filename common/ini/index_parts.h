@@ -1,7 +1,7 @@
 // What the index is made of: spans of the file, entries and sections.
 // Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
 // 4 GiB, which nearly halves the index (an entry takes 20 bytes rather
-// than 40, a section 24 rather than 40), and 64 bits beyond.
+// than 40, a section 20 rather than 40), and 64 bits beyond.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,11 @@
 #include "common/text/text.h"
 
 // A value as the index hands it out: its text, and that text read as an
-// integer text, which the index works out while it indexes, so that reading
-// numbers costs the caller next to nothing. `number` is kNumberUnknown where
-// the index leaves the text to be read: a text that is no integer text, one
-// longer than kLongestPlainInteger, and one that reads as kNumberUnknown
-// itself.
+// integer text, which the index works out while it reads the section, so
+// that reading numbers costs the caller next to nothing. `number` is
+// kNumberUnknown where the index leaves the text to be read: a text that is
+// no integer text, one longer than kLongestPlainInteger, and one that reads
+// as kNumberUnknown itself.
 struct IniValue {
   Text text;
   std::int32_t number;
@@ -39,14 +39,21 @@ struct IndexParts {
     Span value;
     std::int32_t number;  // as IniValue's
   };
+  // A section's entries in file order, followed by their key table
+  // (key_table.h), in one block.
+  struct Entries {
+    Entry* entries;
+    Offset count;
+  };
   struct Section {
     Span name;
-    // The rest is set when the section is indexed, before it is published.
+    Offset line;  // where the section's own line starts
+    // Where its entries are kept (IndexedFile::kept), or kNone.
+    Offset kept;
     // Only the first section of each name is looked up; later ones are
     // listed but read the first one's keys.
     bool first_of_name;
-    Offset entry_count;
-    Entry* entries;  // in file order, followed by the key table (key_table.h)
+    bool read_before;  // its entries have been read once
   };
 
   // Spans lie inside `file` by construction.

@@ -1,23 +1,19 @@
-// The index's data: the file, its sections, the section table and the
-// memory that holds every section's entries and key table. The first pass
-// (FindSections, on the caller's thread) finds the sections; the second
-// (section_indexer.h, perhaps on a thread of its own) finds them again for
-// their lines, checking that they are where they were, and fills in the
-// rest, publishing section by section through `ready`. Where each section's lines lie is not kept: it would cost the
-// index a fifth more memory.
+// The index's data: the file, its sections, the section table, and the
+// memory that holds the entries of the sections read. The sections are
+// found in one pass when the index is made (FindSections), the section
+// table right after (EnterSections); a section's entries are read only when
+// it is first looked up (section_entries.h).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/ini/block_arena.h"
 #include "common/ini/index_parts.h"
 #include "common/ini/name_table.h"
-#include "common/ini/ready_count.h"
 #include "common/ini/rules.h"
-#include "common/text/string_list.h"
 
 template <typename Offset>
 struct IndexedFile {
@@ -28,17 +24,27 @@ struct IndexedFile {
 
   Text View(typename Parts::Span span) const { return Parts::View(file, span); }
 
-  // The first pass: every section with its name, in file order, and a
-  // listing of the names into `listing` while each is in the cache.
-  void FindSections(StringList& listing) {
-    // Most sections take more than 64 bytes, and their names less than a
-    // quarter of them; unused room costs address space, not memory.
-    sections.reserve(file.size() / 64 + 16);
-    listing.Reserve(file.size() / 64 + 16, file.size() / 4);
+  // Every section with its name, in file order. Every section line holds
+  // a "[", so their count is room enough and the table never moves.
+  void FindSections() {
+    sections.reserve(Count(file, '['));
     SectionLines finder(LinesOf(file));
     while (const std::optional<SectionLine> found = finder.Next()) {
-      sections.push_back({Parts::SpanOf(file, found->name), false, 0, nullptr});
-      listing.Append(found->name);
+      sections.push_back({Parts::SpanOf(file, found->name), static_cast<Offset>(found->line - file.data()),
+                          Parts::kNone, false, false});
+    }
+  }
+
+  // The section table, on the names of the first sections of each name.
+  void EnterSections() {
+    section_slots.assign(SlotCount(sections.size()), Parts::kNone);
+    section_tags = std::make_unique_for_overwrite<std::uint8_t[]>(section_slots.size());
+    for (std::size_t number = 0; number < sections.size(); ++number) {
+      const ProbeEnd end = SectionSlot(View(sections[number].name));
+      if (section_slots[end.slot] != Parts::kNone) continue;
+      section_slots[end.slot] = static_cast<Offset>(number);
+      section_tags[end.slot] = end.tag;
+      sections[number].first_of_name = true;
     }
   }
 
@@ -48,12 +54,23 @@ struct IndexedFile {
                  [this](Offset i) { return View(sections[i].name); });
   }
 
+  // How often `c` occurs in `text`.
+  static std::size_t Count(Text text, char c) {
+    std::size_t count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at < end; ++count) {
+      const void* found = std::memchr(at, c, static_cast<std::size_t>(end - at));
+      if (found == nullptr) break;
+      at = static_cast<const char*>(found) + 1;
+    }
+    return count;
+  }
+
   Text file;
-  std::vector<Section> sections;  // never changes in size after FindSections
-  // The section table, on the names of the first sections of each name:
-  // complete once every section is published.
-  std::vector<Offset> section_slots;              // index into sections, or kNone
+  std::vector<Section> sections;                 // never changes in size after FindSections
+  std::vector<Offset> section_slots;             // index into sections, or kNone
   std::unique_ptr<std::uint8_t[]> section_tags;  // one for each slot, set with it
-  BlockArena arena;                               // the sections' entries and key tables
-  ReadyCount ready;
+  // The entries of the sections read more than once, for good.
+  std::vector<typename Parts::Entries> kept;
+  BlockArena arena;  // the kept entries and their key tables
 };

@@ -18,4 +18,3 @@ void IniFile::ListKeyNames(Text section, StringList& list) {
   list.Clear();
   Index().AppendKeyNames(section, list);
 }
-

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "common/files/file_system.h"
+#include "common/files/read_file.h"
 #include "common/ini/ini_index.h"
 #include "common/text/parse_integer.h"
-#include "common/files/read_file.h"
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 
@@ -57,9 +57,7 @@ class IniFile {
     return ParseIntegerOr(value->text, fallback);
   }
   // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
-  bool ReadFlag(Text section, Text key, bool fallback) {
-    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
-  }
+  bool ReadFlag(Text section, Text key, bool fallback) { return ReadNumber(section, key, fallback ? 1 : 0) != 0; }
 
  private:
   const IniIndex& Index() { return index_ != nullptr ? *index_ : ReadAndIndex(); }

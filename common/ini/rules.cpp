@@ -1,7 +1,9 @@
 #include "common/ini/rules.h"
 
-SectionLines::SectionLines(Text lines)
-    : first_(lines.data()), from_(lines.data()), end_(lines.data() + lines.size()), splitter_(end_) {}
+SectionLines::SectionLines(Text lines) : SectionLines(lines, lines.data()) {}
+
+SectionLines::SectionLines(Text lines, const char* from)
+    : first_(lines.data()), from_(from), end_(lines.data() + lines.size()), splitter_(end_) {}
 
 std::optional<SectionLine> SectionLines::Next() {
   while (from_ < end_) {

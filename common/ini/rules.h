@@ -91,6 +91,8 @@ class SectionLines {
  public:
   // `lines` is the file less its byte-order mark (LinesOf).
   explicit SectionLines(Text lines);
+  // The same, the search starting at `from`, the start of a line in `lines`.
+  SectionLines(Text lines, const char* from);
   // The next section, or nothing after the last one.
   std::optional<SectionLine> Next();
 
@@ -103,8 +105,7 @@ class SectionLines {
 
 // Rule 6: one outer pair of matching quotation marks removed.
 inline Text Unquote(Text value) {
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\'')) {
+  if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
     return value.substr(1, value.size() - 2);
   }
   return value;
