@@ -12,7 +12,6 @@
 #include "common/ini/ini_file.h"
 #include "common/ini/ini_index.h"
 #include "common/report/exceptions.h"
-#include "common/text/parse_integer.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,37 +167,6 @@ TEST_P(ReaderRules, FindsEveryKeyWhateverTheSectionsSize) {
     ASSERT_EQ(keys.ItemCount(), static_cast<std::size_t>(count) + 1);
     EXPECT_EQ(index->FindValue("S", keys.Item(static_cast<std::size_t>(count) - 1)), Text("0")) << count;
   }
-}
-
-// Short values are read as integer texts while indexing. What a look-up
-// hands out as the number must be what the parser makes of the text, or
-// kNumberUnknown; the texts below cover both, and the value the marker
-// itself stands for.
-TEST_P(ReaderRules, WorksOutNumbersAsTheParserReadsThem) {
-  const char* const texts[] = {"0",    "$10",         "-2147483648",  "$80000000",   "2147483647", "2147483648",
-                               "  12", "00000000012", "000000000012", "-0000000005", "12ab",       "n/a",
-                               "",     "$",           "0x7FFFFFFF",   "   -1",       "\"7\""};
-  std::string file = "[S]\n";
-  for (std::size_t i = 0; i < std::size(texts); ++i) file += "k" + std::to_string(i) + "=" + texts[i] + "\n";
-  file += "K1=-1\n";  // repeated: reads the first one's value and number
-  const auto index = Index(file);
-  for (std::size_t i = 0; i < std::size(texts); ++i) {
-    const std::string key = "k" + std::to_string(i);
-    const std::optional<IniValue> value = index->Find("S", key);
-    ASSERT_TRUE(value) << key;
-    const std::optional<std::int32_t> parsed = TryParseInteger(value->text);
-    if (value->number != kNumberUnknown) {
-      EXPECT_EQ(std::optional<std::int32_t>(value->number), parsed) << "'" << texts[i] << "'";
-    } else {
-      EXPECT_TRUE(!parsed || *parsed == kNumberUnknown || value->text.size() > 11) << "'" << texts[i] << "'";
-    }
-  }
-  StringList keys;
-  index->AppendKeyNames("S", keys);
-  const std::optional<IniValue> repeated = index->Find("S", keys.Item(keys.ItemCount() - 1));
-  ASSERT_TRUE(repeated);
-  EXPECT_EQ(repeated->text, "$10");
-  EXPECT_EQ(repeated->number, 16);
 }
 
 // A mapped input may be changed in place by another process while it is

@@ -1,29 +1,13 @@
 // What the index is made of: spans of the file, entries and sections.
 // Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
-// 4 GiB, which nearly halves the index (an entry takes 20 bytes rather
-// than 40, a section 20 rather than 40), and 64 bits beyond.
+// 4 GiB, which halves the index (an entry takes 16 bytes rather than 32, a
+// section 20 rather than 40), and 64 bits beyond.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 
 #include "common/text/text.h"
-
-// A value as the index hands it out: its text, and that text read as an
-// integer text, which the index works out while it reads the section, so
-// that reading numbers costs the caller next to nothing. `number` is
-// kNumberUnknown where the index leaves the text to be read: a text that is
-// no integer text, one longer than kLongestPlainInteger, and one that reads
-// as kNumberUnknown itself.
-struct IniValue {
-  Text text;
-  std::int32_t number;
-};
-inline constexpr std::int32_t kNumberUnknown = std::numeric_limits<std::int32_t>::min();
-
-// The longest integer texts without leading spaces or zeros: "-2147483648"
-// and "+2147483647". Longer values are rare and read when asked for.
-inline constexpr std::size_t kLongestPlainInteger = 11;
 
 template <typename Offset>
 struct IndexParts {
@@ -37,7 +21,6 @@ struct IndexParts {
   struct Entry {
     Span key;
     Span value;
-    std::int32_t number;  // as IniValue's
   };
   // A section's entries in file order, followed by their key table
   // (key_table.h), in one block.

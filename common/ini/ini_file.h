@@ -30,31 +30,23 @@ class IniFile {
 
   // The value of `key` in `section`, or `fallback` when there is none. The
   // text stays valid as long as the reader.
-  Text ReadText(Text section, Text key, Text fallback) {
-    const std::optional<IniValue> value = Index().Find(section, key);
-    return value ? value->text : fallback;
-  }
+  Text ReadText(Text section, Text key, Text fallback) { return Index().FindValue(section, key).value_or(fallback); }
   // The integer reads are the grammar's conversions (parse_integer.h) applied
   // to the ReadText value, named after the one each applies:
   //   ReadInteger is ParseInteger of ReadText, and raises;
   //   ReadNumber is ParseIntegerOr of ReadText, and falls back.
-  // Both first take the integer the index worked out (IniValue::number).
 
   // ParseInteger of ReadText: raises EConvertError when the text, or the
   // fallback for a missing key, is not an integer text.
   std::int32_t ReadInteger(Text section, Text key, Text fallback) {
-    const std::optional<IniValue> value = Index().Find(section, key);
-    if (value && value->number != kNumberUnknown) return value->number;
-    return ParseInteger(value ? value->text : fallback);
+    return ParseInteger(ReadText(section, key, fallback));
   }
   // ParseIntegerOr of ReadText: the value as an integer text, or `fallback`
   // when the key is missing or its value is not an integer text. Never
   // raises.
   std::int32_t ReadNumber(Text section, Text key, std::int32_t fallback) {
-    const std::optional<IniValue> value = Index().Find(section, key);
-    if (!value) return fallback;
-    if (value->number != kNumberUnknown) return value->number;
-    return ParseIntegerOr(value->text, fallback);
+    const std::optional<Text> value = Index().FindValue(section, key);
+    return value ? ParseIntegerOr(*value, fallback) : fallback;
   }
   // True when ReadNumber (with 1 or 0 as the fallback) is not 0.
   bool ReadFlag(Text section, Text key, bool fallback) { return ReadNumber(section, key, fallback ? 1 : 0) != 0; }

@@ -44,7 +44,7 @@ class IniIndexOf final : public IniIndex {
     list.AppendEach(section->count, [this, entries](std::size_t i) { return index_.View(entries[i].key); });
   }
 
-  std::optional<IniValue> Find(Text section_name, Text key) const override {
+  std::optional<Text> FindValue(Text section_name, Text key) const override {
     const Entries* const section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
     Offset entry = next_entry_;
@@ -53,8 +53,7 @@ class IniIndexOf final : public IniIndex {
       if (entry == Parts::kNone) return std::nullopt;
     }
     next_entry_ = entry + 1;
-    const Entry& found = section->entries[entry];
-    return IniValue{index_.View(found.value), found.number};
+    return index_.View(section->entries[entry].value);
   }
 
  private:

@@ -42,12 +42,5 @@ class IniIndex {
   virtual void AppendSectionNames(StringList& list) const = 0;
   virtual void AppendKeyNames(Text section, StringList& list) const = 0;
   // The value of `key` in `section`, if any.
-  virtual std::optional<IniValue> Find(Text section, Text key) const = 0;
-
-  // The same, the text only.
-  std::optional<Text> FindValue(Text section, Text key) const {
-    const std::optional<IniValue> value = Find(section, key);
-    if (!value) return std::nullopt;
-    return value->text;
-  }
+  virtual std::optional<Text> FindValue(Text section, Text key) const = 0;
 };

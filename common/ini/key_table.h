@@ -75,7 +75,6 @@ class KeyTable {
         tags[end.slot] = end.tag;
       } else {
         entries[i].value = entries[slots[end.slot]].value;
-        entries[i].number = entries[slots[end.slot]].number;
       }
     }
   }

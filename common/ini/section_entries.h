@@ -13,7 +13,6 @@
 #include "common/ini/rules.h"
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
-#include "common/text/parse_integer.h"
 
 template <typename Offset>
 struct SectionEntries {
@@ -76,12 +75,8 @@ struct SectionEntries {
     while (line < end) {
       const char* const line_end = splitter.LineEnd(line);
       if (const auto entry = ParseEntryLine(Text(line, static_cast<std::size_t>(line_end - line)))) {
-        std::int32_t number = kNumberUnknown;
-        if (entry->value.size() <= kLongestPlainInteger) {
-          number = TryParseInteger(entry->value).value_or(kNumberUnknown);
-        }
         std::construct_at(read.entries + read.count++,
-                          Entry{Parts::SpanOf(file, entry->key), Parts::SpanOf(file, entry->value), number});
+                          Entry{Parts::SpanOf(file, entry->key), Parts::SpanOf(file, entry->value)});
       }
       line = splitter.NextLine(line_end);
     }
