@@ -52,7 +52,7 @@ def draw(out, png):
         sys.exit(f"bench: no figures in {out}: run python3 bench/run.py first")
     groups = series(rows)
     colours = plt.get_cmap("tab20").colors
-    figure, (left, right) = plt.subplots(1, 2, figsize=(12, 5.2))
+    figure, (left, right) = plt.subplots(1, 2, figsize=(12, 6.4))
 
     for n, ((program, shape), group) in enumerate(sorted(groups.items())):
         style = dict(linestyle=LINE_STYLES.get(program, ":"), color=colours[n % len(colours)],
@@ -88,12 +88,26 @@ def draw(out, png):
         axes.grid(True, which="both", linewidth=0.3)
         axes.yaxis.set_major_formatter(plain)
         axes.yaxis.set_minor_formatter(plain)
-    left.legend(fontsize=6.5, ncol=2, loc="upper right")
     right.legend(fontsize=8, loc="upper left")
-    figure.text(0.01, 0.01, "; ".join(notes), fontsize=6.5, color="gray")
-    figure.tight_layout(rect=(0, 0.03, 1, 1))
+    handles, labels = left.get_legend_handles_labels()
+    figure.legend(handles, labels, fontsize=7.5, ncol=4, loc="lower center", bbox_to_anchor=(0.5, 0.03))
+    figure.text(0.01, 0.005, "; ".join(notes), fontsize=6.5, color="gray")
+    legend_rows = (len(labels) + 3) // 4
+    figure.tight_layout(rect=(0, 0.05 + 0.028 * legend_rows, 1, 1))
     figure.savefig(png, dpi=100)
     plt.close(figure)
+    shrink(png)
+
+
+def shrink(png):
+    """Down to 256 colours, which keeps the picture about a third of its size."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return
+    with Image.open(png) as image:
+        small = image.convert("RGB").quantize(colors=256)
+    small.save(png, optimize=True)
 
 
 def main():

@@ -49,6 +49,5 @@ def print_shapes(rows):
          for r in rows])
     ratio_misses = sum(r["paired"] > SHAPE_GOAL for r in rows)
     rss_misses = sum(r["rss"] > r["rss_goal"] for r in rows)
-    print(f"\npaired <= {SHAPE_GOAL}: {len(rows) - ratio_misses} of {len(rows)} rows "
-          f"{'ok' if not ratio_misses else 'MISS'}; peak RSS <= 2 x input + 16 MiB: "
-          f"{len(rows) - rss_misses} of {len(rows)} rows {'ok' if not rss_misses else 'MISS'}")
+    print(f"\npaired <= {SHAPE_GOAL}: {len(rows) - ratio_misses} of {len(rows)} rows ok, {ratio_misses} MISS; "
+          f"peak RSS <= 2 x input + 16 MiB: {len(rows) - rss_misses} of {len(rows)} rows ok, {rss_misses} MISS")
