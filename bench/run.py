@@ -1,17 +1,21 @@
 """Times waretab and reltab against the one-write-per-record floor.
 
-    python3 bench/run.py [--rounds N] [--out DIR]
+    python3 bench/run.py [--rounds N] [--out DIR] [--shapes]
 
 Builds both programs in Release (in DIR/build) and the two helpers, makes
 the inputs once (DIR/inputs), then for every program and size runs the
 program and the floor alternately, several rounds, each to a new output
 file, and prints the medians of wall time, user and system CPU and peak RSS
 of each run, with the goals checked.  DIR defaults to bench/out, which git
-ignores.
+ignores.  With --shapes it times instead the inputs of one hard shape each
+(shape_mode.py, shapes.py).  Either mode writes its figures as JSON
+(DIR/sizes.json, DIR/shapes.json) and draws bench/performance.png from them
+(plot.py).
 """
 
 import argparse
 import hashlib
+import json
 import os
 import platform
 import shutil
@@ -67,16 +71,16 @@ def build_tools(out):
     return tools
 
 
-def make_inputs(out):
-    """The inputs, made again whenever the generator has changed."""
-    directory = os.path.join(out, "inputs")
-    with open(generate_inputs.__file__, "rb") as source:
+def make_inputs(out, generator=generate_inputs, subdirectory="inputs"):
+    """The inputs of a generator module, made again whenever it has changed."""
+    directory = os.path.join(out, subdirectory)
+    with open(generator.__file__, "rb") as source:
         stamp = hashlib.sha256(source.read()).hexdigest()
     stamp_file = os.path.join(directory, "generator.sha256")
     if not os.path.exists(stamp_file) or open(stamp_file).read() != stamp:
         shutil.rmtree(directory, ignore_errors=True)
         print("bench: generating inputs in", directory, file=sys.stderr, flush=True)
-        generate_inputs.generate(directory)
+        generator.generate(directory)
         with open(stamp_file, "w") as f:
             f.write(stamp)
     return directory
@@ -103,44 +107,53 @@ def medians(samples):
     return {key: statistics.median(s[key] for s in samples) for key in ("wall", "user", "sys", "rss")}
 
 
+def measure_input(program, source, records, work_name, tools, out, rounds):
+    """Medians of the program on one input and of the floor for the same
+    records, run alternately, each going first in turn."""
+    name, input_name, output_name, record_size, *_ = program
+    work = os.path.join(out, "run", work_name)
+    floor_work = os.path.join(out, "run", f"floor-{record_size}-{records}")
+    for directory in (work, floor_work):
+        os.makedirs(directory, exist_ok=True)
+    link = os.path.join(work, input_name)
+    if os.path.lexists(link):
+        os.unlink(link)
+    os.symlink(source, link)
+
+    floor_argv = [tools["floor"], "floor.dat", str(record_size), str(records)]
+    program_run = lambda: run(tools["timed_run"], [tools[name]], work, output_name)
+    floor_run = lambda: run(tools["timed_run"], floor_argv, floor_work, "floor.dat")
+    program_run(), floor_run()  # warm up: caches, page tables, the disk's free space
+    samples, floor_samples = [], []
+    for round_number in range(rounds):
+        if round_number % 2 == 0:  # alternately, each going first in turn
+            samples.append(program_run())
+            floor_samples.append(floor_run())
+        else:
+            floor_samples.append(floor_run())
+            samples.append(program_run())
+
+    written = {s["size"] for s in samples}
+    if written != {records * record_size}:
+        sys.exit(f"bench: {name} wrote {written} bytes from {source}, expected {records * record_size}")
+    input_bytes = os.path.getsize(source)
+    # Each round's program run and floor run follow each other, so their
+    # ratio is spared the drifts of this machine's speed over the rounds.
+    paired = statistics.median(p["wall"] / f["wall"] for p, f in zip(samples, floor_samples))
+    return {"program": name, "records": records, "record_size": record_size,
+            "input": input_bytes, "rss_goal": 2 * input_bytes + 16 * MIB,
+            **medians(samples), "floor": medians(floor_samples), "paired": paired}
+
+
 def measure(program, tools, inputs, out, rounds):
     """One row of medians per size: the program's and the floor's."""
-    name, input_name, output_name, record_size, input_pattern, sizes = program
+    name, _, _, _, input_pattern, sizes = program
     rows = []
     for records in sizes:
         source = os.path.join(inputs, input_pattern.format(records))
-        work = os.path.join(out, "run", f"{name}-{records}")
-        floor_work = os.path.join(out, "run", f"floor-{record_size}-{records}")
-        for directory in (work, floor_work):
-            os.makedirs(directory, exist_ok=True)
-        link = os.path.join(work, input_name)
-        if os.path.lexists(link):
-            os.unlink(link)
-        os.symlink(source, link)
-
-        floor_argv = [tools["floor"], "floor.dat", str(record_size), str(records)]
-        program_run = lambda: run(tools["timed_run"], [tools[name]], work, output_name)
-        floor_run = lambda: run(tools["timed_run"], floor_argv, floor_work, "floor.dat")
-        program_run(), floor_run()  # warm up: caches, page tables, the disk's free space
-        samples, floor_samples = [], []
-        for round_number in range(rounds * (SMALLEST_ROUNDS if records == sizes[0] else 1)):
-            if round_number % 2 == 0:  # alternately, each going first in turn
-                samples.append(program_run())
-                floor_samples.append(floor_run())
-            else:
-                floor_samples.append(floor_run())
-                samples.append(program_run())
-
-        written = {s["size"] for s in samples}
-        if written != {records * record_size}:
-            sys.exit(f"bench: {name} wrote {written} bytes, expected {records * record_size}")
-        input_bytes = os.path.getsize(source)
-        # Each round's program run and floor run follow each other, so their
-        # ratio is spared the drifts of this machine's speed over the rounds.
-        paired = statistics.median(p["wall"] / f["wall"] for p, f in zip(samples, floor_samples))
-        rows.append({"program": name, "records": records, "record_size": record_size,
-                     "input": input_bytes, "rss_goal": 2 * input_bytes + 16 * MIB,
-                     **medians(samples), "floor": medians(floor_samples), "paired": paired})
+        rows.append(measure_input(program, source, records, f"{name}-{records}", tools, out,
+                                  rounds * (SMALLEST_ROUNDS if records == sizes[0] else 1)))
+        rows[-1]["shape"] = "mixed"
         print(f"bench: {name} {records} done", file=sys.stderr, flush=True)
     return rows
 
@@ -214,32 +227,76 @@ def print_goals(rows):
           f"{'ok' if not misses else 'MISS'}")
 
 
+def write_figures(path, rows, rounds, others):
+    """The rows as JSON, so that the picture can be drawn again without running."""
+    with open(path, "w") as f:
+        json.dump({"machine": machine(), "rounds": rounds, "other_cores": round(others, 3),
+                   "rows": rows}, f, indent=1)
+        f.write("\n")
+
+
+def draw_picture(out):
+    """bench/performance.png from the figures in out (plot.py).  The system's
+    matplotlib package serves the system's python3, which may not be the
+    one running this; without matplotlib the picture is skipped."""
+    png = os.path.join(BENCH, "performance.png")
+    try:
+        import plot
+        plot.draw(out, png)
+    except ImportError as error:
+        system_python = "/usr/bin/python3"
+        if (os.path.exists(system_python) and os.path.realpath(sys.executable) != os.path.realpath(system_python)
+                and subprocess.run([system_python, os.path.join(BENCH, "plot.py"), "--out", out,
+                                    "--png", png], stderr=subprocess.DEVNULL).returncode == 0):
+            print(f"\nbench: drew {png} with {system_python}", file=sys.stderr)
+            return
+        print(f"\nbench: no picture drawn ({error}); install matplotlib "
+              f"(apt-get install -y python3-matplotlib) and run python3 bench/plot.py", file=sys.stderr)
+    else:
+        print(f"\nbench: drew {png}", file=sys.stderr)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=9,
                         help="timed runs of each program and of the floor per size (default 9)")
     parser.add_argument("--out", default=os.path.join(BENCH, "out"),
                         help="scratch directory (default bench/out)")
+    parser.add_argument("--shapes", action="store_true",
+                        help="time the inputs of one hard shape each (bench/shapes.py) instead")
     options = parser.parse_args()
     out = os.path.abspath(options.out)
     os.makedirs(out, exist_ok=True)
 
     tools = build(out)
-    inputs = make_inputs(out)
+    if options.shapes:
+        import shape_mode
+        inputs = shape_mode.make_inputs(out)
+    else:
+        inputs = make_inputs(out)
     start, (machine_before, own_before) = time.monotonic(), cpu_seconds()
-    rows = []
-    for program in PROGRAMS:
-        rows += measure(program, tools, inputs, out, options.rounds)
+    if options.shapes:
+        rows = shape_mode.measure_shapes(tools, inputs, out, options.rounds)
+    else:
+        rows = []
+        for program in PROGRAMS:
+            rows += measure(program, tools, inputs, out, options.rounds)
     machine_after, own_after = cpu_seconds()
     others = ((machine_after - machine_before) - (own_after - own_before)) / (time.monotonic() - start)
 
     print(f"\nMedians of {options.rounds} rounds ({options.rounds * SMALLEST_ROUNDS} at the smallest size); "
           f"{machine()}; other processes used {others:.2f} cores meanwhile\n")
-    print_results(rows)
-    print_goals(rows)
+    if options.shapes:
+        shape_mode.print_shapes(rows)
+    else:
+        print_results(rows)
+        print_goals(rows)
     if others > BUSY_SHARE:
         print(f"\nbench: other processes shared the machine ({others:.2f} cores on average), "
               f"so the times may be high: run again on a quiet machine")
+    write_figures(os.path.join(out, "shapes.json" if options.shapes else "sizes.json"),
+                  rows, options.rounds, others)
+    draw_picture(out)
 
 
 if __name__ == "__main__":
