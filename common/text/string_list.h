@@ -16,23 +16,15 @@ class StringList {
     ends_.push_back(chars_.size());
   }
   // Appends `count` items, item i being `text_of(i)`, for long listings:
-  // the buffers grow once and each item's characters are copied straight
-  // in. `text_of` is asked twice for each item: for its size, then for its
+  // the buffers grow once, to their final size, and are written once.
+  // `text_of` is asked twice for each item: for its size, then for its
   // characters.
   template <typename TextOf>
   void AppendEach(std::size_t count, TextOf text_of) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < count; ++i) chars += text_of(i).size();
-    std::size_t end = chars_.size();
-    chars_.resize(end + chars);
-    const std::size_t first = ends_.size();
-    ends_.resize(first + count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const Text text = text_of(i);
-      text.copy(chars_.data() + end, text.size());
-      end += text.size();
-      ends_[first + i] = end;
-    }
+    Reserve(count, chars);
+    for (std::size_t i = 0; i < count; ++i) Append(text_of(i));
   }
   void Clear();
   // Makes room for `items` more items of `chars` characters in all, so that
