@@ -17,11 +17,14 @@ std::optional<SectionLine> SectionLines::Next() {
 
     // The name ends at the first "]" or line end. Any "[" after it on the
     // same line has this one before it and starts no section, so the
-    // search goes on from there.
-    const char* name_end = bracket + 1;
-    while (name_end < end_ && *name_end != ']' && *name_end != '\n' && *name_end != '\r') ++name_end;
+    // search goes on from the next line.
+    const char* const line_end = splitter_.LineEnd(bracket);
+    const void* const close = line_end > bracket + 1
+                                  ? std::memchr(bracket + 1, ']', static_cast<std::size_t>(line_end - bracket - 1))
+                                  : nullptr;
+    const char* const name_end = close != nullptr ? static_cast<const char*>(close) : line_end;
     const Text name = TrimBlanks(Text(bracket + 1, static_cast<std::size_t>(name_end - bracket - 1)));
-    const char* const lines = splitter_.NextLine(splitter_.LineEnd(name_end));
+    const char* const lines = splitter_.NextLine(line_end);
     from_ = lines;
     return SectionLine{name, line, lines};
   }
