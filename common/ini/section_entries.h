@@ -66,9 +66,9 @@ struct SectionEntries {
   static std::size_t BlockSize(std::size_t count) { return count * sizeof(Entry) + KeyTable<Offset>::Size(count); }
 
   // Parses `lines` into `block`, of BlockSize(MostEntries(lines)) bytes
-  // at least, and builds the key table behind the entries.
+  // at least. The key table is left to be built.
   static Entries Read(Text file, Text lines, void* block) {
-    Entries read{static_cast<Entry*>(block), 0};
+    Entries read{static_cast<Entry*>(block), 0, false};
     const char* line = lines.data();
     const char* const end = line + lines.size();
     LineSplitter splitter(end);
@@ -80,7 +80,6 @@ struct SectionEntries {
       }
       line = splitter.NextLine(line_end);
     }
-    KeyTable<Offset>::Build(file, read);
     return read;
   }
 };
