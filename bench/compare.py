@@ -1,6 +1,7 @@
 """Times two builds of the programs against each other, round by round.
 
     python3 bench/compare.py BASE_BUILD OTHER_BUILD [--rounds N] [--out DIR]
+                             [--shape SHAPE [--records N]]
 
 Each BUILD is a CMake build directory holding waretab/waretab and
 reltab/reltab. For each program, at the largest benchmark size, the two
@@ -13,6 +14,9 @@ ratio is spared the drift of the machine's speed.
 This is how a mechanism that exists only for speed is judged: BASE is the
 build with it, OTHER the same build with it taken out, and the mechanism's
 gain is the paired ratio less 1.
+
+With --shape, the two builds run on that input shape of bench/shapes.py
+instead (its largest size, or N records), for a change made for one shape.
 """
 
 import argparse
@@ -21,17 +25,18 @@ import statistics
 import sys
 
 import run as bench
+import shape_mode
+import shapes
 
 
-def compare(program, base, other, tools, inputs, out, rounds):
-    name, input_name, output_name, _record_size, input_pattern, sizes = program
-    records = sizes[-1]
+def compare(program, base, other, tools, source, records, out, rounds):
+    name, input_name, output_name, *_ = program
     work = os.path.join(out, "compare", name)
     os.makedirs(work, exist_ok=True)
     link = os.path.join(work, input_name)
     if os.path.lexists(link):
         os.unlink(link)
-    os.symlink(os.path.join(inputs, input_pattern.format(records)), link)
+    os.symlink(source, link)
 
     binaries = [os.path.abspath(os.path.join(build, name, name)) for build in (base, other)]
     timed = lambda binary: bench.run(tools["timed_run"], [binary], work, output_name)["wall"]
@@ -42,7 +47,7 @@ def compare(program, base, other, tools, inputs, out, rounds):
         for which in order:
             walls[which].append(timed(binaries[which]))
     paired = statistics.median(o / b for b, o in zip(*walls))
-    print(f"{name} {records:,}: base {statistics.median(walls[0]):.4f} s, "
+    print(f"{name} {os.path.basename(source)} {records:,}: base {statistics.median(walls[0]):.4f} s, "
           f"other {statistics.median(walls[1]):.4f} s, paired other/base {paired:.3f}", flush=True)
     return paired
 
@@ -53,13 +58,28 @@ def main():
     parser.add_argument("other")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--out", default=os.path.join(bench.BENCH, "out"))
+    parser.add_argument("--shape", help="an input shape of bench/shapes.py instead of the benchmark's inputs")
+    parser.add_argument("--records", type=int, help="the shape's size (default: its largest)")
     options = parser.parse_args()
     out = os.path.abspath(options.out)
     os.makedirs(out, exist_ok=True)
     tools = bench.build_tools(out)
+    programs = {program[0]: program for program in bench.PROGRAMS}
+    if options.shape:
+        found = [s for s in shapes.SHAPES if s[1] == options.shape]
+        if not found:
+            sys.exit(f"compare: no shape {options.shape!r}; shapes: " + ", ".join(s[1] for s in shapes.SHAPES))
+        name, shape, sizes, _ = found[0]
+        records = options.records or sizes[-1]
+        inputs = shape_mode.make_inputs(out)
+        source = os.path.join(inputs, shapes.file_name(name, shape, records))
+        compare(programs[name], options.base, options.other, tools, source, records, out, options.rounds)
+        return
     inputs = bench.make_inputs(out)
     for program in bench.PROGRAMS:
-        compare(program, options.base, options.other, tools, inputs, out, options.rounds)
+        records = program[5][-1]
+        source = os.path.join(inputs, program[4].format(records))
+        compare(program, options.base, options.other, tools, source, records, out, options.rounds)
 
 
 if __name__ == "__main__":
