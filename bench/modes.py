@@ -7,7 +7,9 @@ check of the input (--check) and the decompiling of the compiled file
 (--decompile FILE -o TEXT, its in-memory check included), run alternately,
 N rounds (default 9) after one warm-up run each. Prints the median wall
 time of each mode, its ratio to the plain run and the nanoseconds per
-record, so that a mode's cost can be seen to grow linearly.
+record, so that a mode's cost can be seen to grow linearly; then the median
+peak RSS of the check and the decompiler against their goal, 2 x the file
+each reads (the input text, the compiled file) + 16 MiB.
 """
 
 import argparse
@@ -21,14 +23,18 @@ import run as bench
 MODES = ("compile", "check", "decompile")
 
 
+MIB = 1 << 20
+RSS_MODES = ("check", "decompile")
+
+
 def timed(tools, argv, cwd):
-    """Wall time (s) of one run; its output files are removed after it."""
+    """Wall time (s) and peak RSS (bytes) of one run."""
     done = subprocess.run([tools["timed_run"]] + argv, cwd=cwd, stdout=subprocess.PIPE, check=True)
-    wall_ns, _user, _sys, _rss, code = map(int, done.stdout.split())
+    wall_ns, _user, _sys, rss_kib, code = map(int, done.stdout.split())
     if code != 0:
         messages = open(os.path.join(cwd, "messages.txt"), "rb").read()
         sys.exit(f"bench: {' '.join(argv)} in {cwd} ended with {code}:\n{messages[:2000].decode(errors='replace')}")
-    return wall_ns / 1e9
+    return wall_ns / 1e9, rss_kib * 1024
 
 
 def measure(program, tools, inputs, out, rounds):
@@ -45,15 +51,20 @@ def measure(program, tools, inputs, out, rounds):
             "check": [tools[name], "--check", source],
             "decompile": [tools[name], "--decompile", compiled, "-o", os.path.join(work, "text")],
         }
+        read = {"check": os.path.getsize(source), "decompile": os.path.getsize(compiled)}
         for mode in MODES:  # warm up
             timed(tools, argv[mode], work)
         walls = {mode: [] for mode in MODES}
+        rss = {mode: [] for mode in MODES}
         for round_number in range(rounds):
             order = MODES if round_number % 2 == 0 else tuple(reversed(MODES))
             for mode in order:
-                walls[mode].append(timed(tools, argv[mode], work))
+                wall, peak = timed(tools, argv[mode], work)
+                walls[mode].append(wall)
+                rss[mode].append(peak)
         medians = {mode: statistics.median(walls[mode]) for mode in MODES}
-        rows.append((name, records, medians))
+        peaks = {mode: (statistics.median(rss[mode]), 2 * read[mode] + 16 * MIB) for mode in RSS_MODES}
+        rows.append((name, records, medians, peaks))
         print(f"bench: {name} {records} done", file=sys.stderr, flush=True)
     return rows
 
@@ -75,12 +86,24 @@ def main():
     for mode in MODES:
         header += [f"{mode} s", f"{mode} ns/rec"] + ([] if mode == "compile" else [f"{mode}/compile"])
     lines = []
-    for name, records, medians in rows:
+    for name, records, medians, _peaks in rows:
         line = [name, f"{records:,}"]
         for mode in MODES:
             line += [f"{medians[mode]:.3f}", f"{medians[mode] / records * 1e9:.0f}"]
             if mode != "compile":
                 line.append(f"{medians[mode] / medians['compile']:.2f}")
+        lines.append(line)
+    bench.print_table(header, lines)
+    print("\nPeak RSS (median), MiB, and its goal: 2 x the file read + 16 MiB\n")
+    header = ["program", "records"]
+    for mode in RSS_MODES:
+        header += [f"{mode} MiB", f"{mode} goal", f"{mode} within"]
+    lines = []
+    for name, records, _medians, peaks in rows:
+        line = [name, f"{records:,}"]
+        for mode in RSS_MODES:
+            peak, goal = peaks[mode]
+            line += [f"{peak / MIB:.1f}", f"{goal / MIB:.1f}", "yes" if peak <= goal else "NO"]
         lines.append(line)
     bench.print_table(header, lines)
 

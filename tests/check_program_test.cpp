@@ -133,6 +133,24 @@ TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
   for (const CheckCase& test : cases) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
 }
 
+// The text form goes to standard error in pieces as it is formatted: a
+// list many pieces long comes out whole, each diagnostic once, in order.
+TEST_F(CheckProgramTest, ALongListComesOutWholeAndInOrder) {
+  constexpr int kRepeats = 3000;  // about 600 KB of text
+  std::string input = "[A]\n0001=x,0102030405\n";
+  std::string expected;
+  for (int i = 0; i < kRepeats; ++i) {
+    input += "0001=y,0102030405\n";
+    const std::string line = std::to_string(i + 3);
+    expected += "items.txt:" + line +
+                ":1: warning: key '0001' repeats the one at line 2: its record takes that line's value, and "
+                "this line's value is never read [-Wrepeated-key]\n" +
+                std::string(5 - line.size(), ' ') + line + " | 0001=y,0102030405\n      | ^~~~\n";
+  }
+  expected += "items.txt: 0 errors, " + std::to_string(kRepeats) + " warnings\n";
+  Expect(WARETAB_PATH, "items.txt", "items.dat", {"a long list", {"--check"}, input, 0, expected});
+}
+
 TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
   const CheckCase cases[] = {
       {"errors and warnings", {"--check"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "common/files/read_file.h"
 #include "common/report/exceptions.h"
 #include "tests/support/round_trip.h"
 #include "waretab/convert_items.h"
@@ -54,6 +57,21 @@ TEST(CompileCheckTest, MemoryRunningOutIsNoFaultOfTheDecompiler) {
     RaiseOutOfMemory();
   };
   EXPECT_THROW(CheckCompilesBack(runs_out, "", "", 66, "name.dat"), EOutOfMemory);
+}
+
+// The reader of the text is lent the text itself, not a copy: a copy would
+// add the whole text again to what the check of a large file holds.
+TEST(CompileCheckTest, TheReaderIsLentTheTextItself) {
+  static const char* read_at = nullptr;
+  const Conversion reads = [](const std::string& input, const std::string&, FileSystem& file_system) {
+    const std::optional<FileContents> contents = ReadWholeFile(file_system, input.c_str());
+    read_at = contents ? contents->AsText().data() : nullptr;
+    return ConversionSummary{};
+  };
+  const std::string text = "[A]\n0001=a,0000000001\n";
+  CheckCompilesBack(reads, text, "", 66, "name.dat");
+  EXPECT_EQ(read_at, text.data());
+  EXPECT_EQ(text, "[A]\n0001=a,0000000001\n");  // left as it was
 }
 
 TEST(CompileCheckTest, ReadsInputsOfAnySize) {

@@ -17,14 +17,26 @@
 
 namespace {
 
-std::string TextDiagnostics(const CheckReport& report, std::string_view shown, bool caret) {
+// The text form goes to standard error in pieces of about this size, so
+// that the text of many diagnostics is never held whole beside them.
+constexpr std::size_t kTextPiece = 64 * 1024;
+
+void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, bool caret) {
   const std::vector<Text> lines = caret ? SourceLines(report) : std::vector<Text>();
   std::string out;
+  out.reserve(kTextPiece);
   for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
-    out += FormatDiagnostic(shown, report.diagnostics[i]) + "\n";
+    out += FormatDiagnostic(shown, report.diagnostics[i]);
+    out += '\n';
     if (caret) out += SourceExcerpt(lines[i], report.diagnostics[i].place);
+    if (out.size() >= kTextPiece) {
+      WriteText(STDERR_FILENO, out);
+      out.clear();
+    }
   }
-  return out + FormatSummary(shown, report.errors, report.warnings) + "\n";
+  out += FormatSummary(shown, report.errors, report.warnings);
+  out += '\n';
+  WriteText(STDERR_FILENO, out);
 }
 
 // The directory that relative paths start from, for the SARIF log.
@@ -67,7 +79,7 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
     report.file_bytes = input.AsText();
     report.diagnostics = diagnostics;
     if (options.format == DiagnosticsFormat::kText) {
-      WriteText(STDERR_FILENO, TextDiagnostics(report, shown, options.caret));
+      WriteTextDiagnostics(report, shown, options.caret);
     } else {
       out = MachineText(program, check, options.format, report);
     }

@@ -25,6 +25,10 @@ class FileSystem {
   // The first `size` bytes of the file mapped private and read-only, its
   // pages filled in up front: mmap's result, MAP_FAILED and errno on failure.
   virtual void* MapFile(int fd, std::size_t size) = 0;
+  // True when what MapFile returns is memory the file system keeps (a file
+  // it holds in memory already): the caller reads it while the file system
+  // lives, and neither unmaps nor watches it. False for a real mapping.
+  virtual bool LendsMappedFiles() const { return false; }
 };
 
 // The operating system itself.

@@ -17,6 +17,7 @@ class ForwardingFileSystem : public FileSystem {
   int Rename(const char* from, const char* to) override { return inner_.Rename(from, to); }
   int Remove(const char* path) override { return inner_.Remove(path); }
   void* MapFile(int fd, std::size_t size) override { return inner_.MapFile(fd, size); }
+  bool LendsMappedFiles() const override { return inner_.LendsMappedFiles(); }
 
  protected:
   FileSystem& inner() { return inner_; }

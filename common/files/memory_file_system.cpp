@@ -80,7 +80,11 @@ int MemoryFileSystem::Rename(const char* /*from*/, const char* /*to*/) { return 
 
 int MemoryFileSystem::Remove(const char* /*path*/) { return Fail(EROFS); }
 
-void* MemoryFileSystem::MapFile(int /*fd*/, std::size_t /*size*/) {
-  errno = ENODEV;
-  return MAP_FAILED;
+void* MemoryFileSystem::MapFile(int fd, std::size_t size) {
+  if (fd != kInputFd || size > input_.size()) {
+    errno = ENODEV;
+    return MAP_FAILED;
+  }
+  // Read only, as a mapping of the file would be: the reader never writes it.
+  return const_cast<char*>(input_.data());
 }

@@ -1,6 +1,6 @@
 // A file system in memory for one conversion: one input file, whose bytes
-// it hands out through Read (it maps nothing, so the reader reads them), and
-// one output file, whose bytes it compares, as they are written, with those
+// it lends as the input's mapping (so that the reader keeps no copy of
+// them) and hands out through Read, and one output file, whose bytes it compares, as they are written, with those
 // the output should get, keeping none of them. Any other path does not
 // exist. The conversion runs over it exactly as over real files.
 #pragma once
@@ -25,7 +25,9 @@ class MemoryFileSystem final : public FileSystem {
   int PathStatus(const char* path, struct stat* status) override;
   int Rename(const char* from, const char* to) override;  // EROFS
   int Remove(const char* path) override;                  // EROFS
+  // The input's own bytes, lent: ENODEV for the output or a size past them.
   void* MapFile(int fd, std::size_t size) override;
+  bool LendsMappedFiles() const override { return true; }
 
   // How many bytes were written to the output since it was last created,
   // and how many of them, from the first on, are the expected ones.

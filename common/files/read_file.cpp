@@ -38,6 +38,7 @@ FileContents& FileContents::operator=(FileContents&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
     file_mapped_ = std::exchange(other.file_mapped_, false);
+    lent_ = std::exchange(other.lent_, false);
   }
   return *this;
 }
@@ -45,7 +46,7 @@ FileContents& FileContents::operator=(FileContents&& other) noexcept {
 FileContents::~FileContents() { Release(); }
 
 void FileContents::Release() {
-  if (data_ == nullptr) return;
+  if (data_ == nullptr || lent_) return;
   // Unwatched first: once unmapped, the addresses may go to another mapping.
   if (file_mapped_) UnwatchMapping(data_);
   munmap(data_, capacity_);
@@ -81,8 +82,12 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
       if (mapped != MAP_FAILED) {
         contents.data_ = static_cast<char*>(mapped);
         contents.size_ = contents.capacity_ = size;
-        contents.file_mapped_ = true;
-        WatchMapping(mapped, size);
+        if (file_system.LendsMappedFiles()) {
+          contents.lent_ = true;
+        } else {
+          contents.file_mapped_ = true;
+          WatchMapping(mapped, size);
+        }
         return contents;
       }
     }

@@ -36,6 +36,7 @@ class FileContents {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool file_mapped_ = false;  // the file's pages, watched for faults (mapping_faults.h)
+  bool lent_ = false;         // the file system's own memory: neither unmapped nor watched
 };
 
 // The file's bytes, or nothing when it does not exist (ENOENT). Any other
@@ -45,5 +46,7 @@ class FileContents {
 // A regular file is mapped, as large as it is when opened. Should another
 // process change it in place meanwhile, the run may see some of the change;
 // should it cut the file short, the run ends with the report of a failed
-// read (mapping_faults.h). Other files are read to their end.
+// read (mapping_faults.h). Other files are read to their end. A file system
+// that lends its files' memory (FileSystem::LendsMappedFiles) gives the
+// contents that memory, which must outlive them.
 std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* path);
