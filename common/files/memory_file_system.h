@@ -1,8 +1,9 @@
 // A file system in memory for one conversion: one input file, whose bytes
 // it lends as the input's mapping (so that the reader keeps no copy of
-// them) and hands out through Read, and one output file, whose bytes it compares, as they are written, with those
-// the output should get, keeping none of them. Any other path does not
-// exist. The conversion runs over it exactly as over real files.
+// them) and hands out through Read, and one output file, whose bytes it
+// compares, as they are written, with those the output should get, keeping
+// none of them. Any other path does not exist. The conversion runs over it
+// exactly as over real files.
 #pragma once
 
 #include <string>
