@@ -117,7 +117,11 @@ class IniIndexOf final : public IniIndex {
 
   Entries EntriesOf(Section& section, std::size_t number) const {
     if (section.kept != Parts::kNone) return index_.kept[section.kept];
-    const Text lines = Reading::LinesOfSection(index_, number);
+    const typename Reading::Lines found =
+        Reading::LinesOfSection(index_, number, number == next_number_ ? next_lines_ : nullptr);
+    next_number_ = number + 1;
+    next_lines_ = found.next_lines;
+    const Text lines = found.lines;
     const std::size_t bytes = Reading::BlockSize(Reading::MostEntries(lines));
     if (!section.read_before) {
       if (bytes > block_bytes_) {
@@ -162,6 +166,10 @@ class IniIndexOf final : public IniIndex {
   mutable Entries last_entries_{nullptr, 0, false};
   mutable Offset next_entry_ = 0;  // in last_section_
   mutable bool sections_found_again_ = false;
+  // The section after the one last read, and where its lines start, as
+  // found again then.
+  mutable std::size_t next_number_ = 0;
+  mutable const char* next_lines_ = nullptr;
 
   // Entries scanned for a key before the key table is built instead.
   static constexpr Offset kScanned = 16;

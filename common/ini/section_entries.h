@@ -39,28 +39,43 @@ struct SectionEntries {
     if (!FoundAgain(index, found, number)) RaiseInOutError(SystemErrorCode(EIO));
   }
 
+  // Where a section's lines lie, and where the next section's start.
+  struct Lines {
+    Text lines;
+    const char* next_lines;  // null after the last section
+  };
+
   // The lines of section `number`: from the line after its own to the next
   // section's line, or to the end of the file. Only a section found again
   // where it was, and the next one too, is read: otherwise the lines might
-  // be another section's.
-  static Text LinesOfSection(const IndexedFile<Offset>& index, std::size_t number) {
+  // be another section's. `own_lines`, where not null, is where the
+  // section's lines start, found again already as the section after the
+  // one read before.
+  static Lines LinesOfSection(const IndexedFile<Offset>& index, std::size_t number, const char* own_lines) {
     const Text lines = LinesOf(index.file);
-    SectionLines finder(lines, index.file.data() + index.sections[number].line);
-    const std::optional<SectionLine> own = finder.Next();
-    RequireFoundAgain(index, own, number);
-    const std::optional<SectionLine> next = finder.Next();
+    if (own_lines == nullptr) {
+      const std::optional<SectionLine> own =
+          SectionLines(lines, index.file.data() + index.sections[number].line).Next();
+      RequireFoundAgain(index, own, number);
+      own_lines = own->lines;
+    }
+    const std::optional<SectionLine> next = SectionLines(lines, own_lines).Next();
     RequireFoundAgain(index, next, number + 1);
     const char* const end = next ? next->line : lines.data() + lines.size();
-    return Text(own->lines, static_cast<std::size_t>(end - own->lines));
+    return {Text(own_lines, static_cast<std::size_t>(end - own_lines)), next ? next->lines : nullptr};
   }
 
-  // The most entries that `lines` can hold: one for each line end and one
-  // for a last line without one. A CR LF counts twice.
+  // The most entries that `lines` can hold. An entry's line has a
+  // character and a line end, but for the last line: that bound serves a
+  // short section; a long one has its line ends counted, a CR LF twice, so
+  // that its block is not made several times too large.
   static std::size_t MostEntries(Text lines) {
+    if (lines.size() <= kCountedFrom) return lines.size() / 2 + 1;
     std::size_t count = 1;
     for (const char c : lines) count += static_cast<std::size_t>((c == '\n') | (c == '\r'));
     return count;
   }
+  static constexpr std::size_t kCountedFrom = 4096;
 
   // Bytes of the block for `count` entries and their key table.
   static std::size_t BlockSize(std::size_t count) { return count * sizeof(Entry) + KeyTable<Offset>::Size(count); }
