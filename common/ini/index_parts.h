@@ -22,12 +22,11 @@ struct IndexParts {
     Span key;
     Span value;
   };
-  // A section's entries in file order, followed by room for their key
-  // table (key_table.h), in one block.
+  // A section's entries in file order, followed by their key table
+  // (key_table.h), in one block.
   struct Entries {
     Entry* entries;
     Offset count;
-    bool has_table;  // the key table is built
   };
   struct Section {
     Span name;

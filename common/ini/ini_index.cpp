@@ -45,16 +45,14 @@ class IniIndexOf final : public IniIndex {
   }
 
   std::optional<Text> FindValue(Text section_name, Text key) const override {
-    Entries* const section = FindSection(section_name);
+    const Entries* const section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
-    const Offset hint = next_entry_;
-    const bool at_hint = hint < section->count && SameText(index_.View(section->entries[hint].key), key);
-    // With the key table built, a later entry of a key holds the first one's
-    // value, so the entry at the hint answers as it is.
-    const Offset entry =
-        at_hint && section->has_table ? hint : FirstEntry(*section, key, at_hint ? hint : section->count);
-    if (entry == Parts::kNone) return std::nullopt;
-    next_entry_ = (at_hint ? hint : entry) + 1;
+    Offset entry = next_entry_;
+    if (entry >= section->count || !SameText(index_.View(section->entries[entry].key), key)) {
+      entry = KeyTable<Offset>::Find(index_.file, *section, key);
+      if (entry == Parts::kNone) return std::nullopt;
+    }
+    next_entry_ = entry + 1;
     return index_.View(section->entries[entry].value);
   }
 
@@ -62,7 +60,7 @@ class IniIndexOf final : public IniIndex {
   // The entries of the first section named `name`: the last one found, or
   // one of the two after it (a run may pass over a section it does not
   // read), when it is the first of its name; else the section table's.
-  Entries* FindSection(Text name) const {
+  const Entries* FindSection(Text name) const {
     if (last_section_ != nullptr && name == index_.View(last_section_->name)) return &last_entries_;
     const Section* const begin = index_.sections.data();
     const Section* const end = begin + index_.sections.size();
@@ -83,28 +81,9 @@ class IniIndexOf final : public IniIndex {
     return Enter(found);
   }
 
-  // The first entry of `key` in `section`: one of those before `found`, or
-  // else `found` itself, an entry of `key`, or kNone where `found` is the
-  // count. Few entries are scanned; beyond that, the key table is built,
-  // once, and answers: a run that reads a section's few keys in file order
-  // builds none.
-  Offset FirstEntry(Entries& section, Text key, Offset found) const {
-    if (!section.has_table && found <= kScanned) {
-      for (Offset i = 0; i < found; ++i) {
-        if (SameText(index_.View(section.entries[i].key), key)) return i;
-      }
-      return found == section.count ? Parts::kNone : found;
-    }
-    if (!section.has_table) {
-      KeyTable<Offset>::Build(index_.file, section);
-      section.has_table = true;
-    }
-    return KeyTable<Offset>::Find(index_.file, section, key);
-  }
-
   // Makes section `number` the last one found, its entries read and its
   // hint at its first entry.
-  Entries* Enter(std::size_t number) const {
+  const Entries* Enter(std::size_t number) const {
     Section& section = index_.sections[number];
     if (&section != last_section_) {
       last_section_ = nullptr;  // its entries may lie in the block read into next
@@ -135,9 +114,7 @@ class IniIndexOf final : public IniIndex {
     }
     index_.kept.reserve(index_.kept.size() + 1);
     void* const block = index_.arena.Allocate(bytes);
-    Entries entries = Reading::Read(index_.file, lines, block);
-    KeyTable<Offset>::Build(index_.file, entries);
-    entries.has_table = true;
+    const Entries entries = Reading::Read(index_.file, lines, block);
     // The block's unused end goes back to the arena; where the block took
     // a chunk of its own, that end was never touched, so costs no memory.
     index_.arena.GiveBack(block, bytes, Reading::BlockSize(entries.count));
@@ -163,16 +140,13 @@ class IniIndexOf final : public IniIndex {
   mutable std::unique_ptr<std::byte[]> block_;  // the entries of the section last read once
   mutable std::size_t block_bytes_ = 0;
   mutable const Section* last_section_ = nullptr;
-  mutable Entries last_entries_{nullptr, 0, false};
+  mutable Entries last_entries_{nullptr, 0};
   mutable Offset next_entry_ = 0;  // in last_section_
   mutable bool sections_found_again_ = false;
   // The section after the one last read, and where its lines start, as
   // found again then.
   mutable std::size_t next_number_ = 0;
   mutable const char* next_lines_ = nullptr;
-
-  // Entries scanned for a key before the key table is built instead.
-  static constexpr Offset kScanned = 16;
 };
 
 }  // namespace

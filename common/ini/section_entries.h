@@ -81,9 +81,9 @@ struct SectionEntries {
   static std::size_t BlockSize(std::size_t count) { return count * sizeof(Entry) + KeyTable<Offset>::Size(count); }
 
   // Parses `lines` into `block`, of BlockSize(MostEntries(lines)) bytes
-  // at least. The key table is left to be built.
+  // at least, and builds the key table behind the entries.
   static Entries Read(Text file, Text lines, void* block) {
-    Entries read{static_cast<Entry*>(block), 0, false};
+    Entries read{static_cast<Entry*>(block), 0};
     const char* line = lines.data();
     const char* const end = line + lines.size();
     LineSplitter splitter(end);
@@ -95,6 +95,7 @@ struct SectionEntries {
       }
       line = splitter.NextLine(line_end);
     }
+    KeyTable<Offset>::Build(file, read);
     return read;
   }
 };
