@@ -24,29 +24,28 @@ import sys
 import generate_inputs as bench_inputs
 
 
-def items_repeated(records, sections=18):
+def items_table(records, sections, comment, keys_of):
+    """An item table of `records` keys spread over `sections` sections, the
+    keys of a section of `count` keys being keys_of(rng, count)."""
     rng = random.Random(f"items-{records}")
-    lines = ["; big", "", "[Default]"]
+    lines = [comment, "", "[Default]"]
     per_section, extra = divmod(records, sections)
     for number in range(sections):
         count = per_section + (1 if number < extra else 0)
         lines += ["", f"[S {number:02d}]"]
-        for i in range(count):
-            key = f"{(i * 40503) & 0xFFFF:04X}" + (f"_{i >> 16}" if i >> 16 else "")
+        for key in keys_of(rng, count):
             lines.append(bench_inputs.item_line(rng, key, bench_inputs.item_value(rng, number)))
     return ("\n".join(lines) + "\n").encode()
+
+
+def items_repeated(records, sections=18):
+    def keys(_rng, count):
+        return (f"{(i * 40503) & 0xFFFF:04X}" + (f"_{i >> 16}" if i >> 16 else "") for i in range(count))
+    return items_table(records, sections, "; big", keys)
 
 
 def items_distinct(records, sections=62):
-    rng = random.Random(f"items-{records}")
-    lines = ["; clean", "", "[Default]"]
-    per_section, extra = divmod(records, sections)
-    for number in range(sections):
-        count = per_section + (1 if number < extra else 0)
-        lines += ["", f"[S {number:02d}]"]
-        for key in bench_inputs.item_keys(rng, count):
-            lines.append(bench_inputs.item_line(rng, key, bench_inputs.item_value(rng, number)))
-    return ("\n".join(lines) + "\n").encode()
+    return items_table(records, sections, "; clean", bench_inputs.item_keys)
 
 
 def main():
