@@ -105,6 +105,7 @@ class IniIndexOf final : public IniIndex {
     if (!section.read_before) {
       if (bytes > block_bytes_) {
         block_.reset();
+        block_bytes_ = 0;
         block_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
         block_bytes_ = bytes;
       }
@@ -112,14 +113,13 @@ class IniIndexOf final : public IniIndex {
       section.read_before = true;
       return entries;
     }
-    index_.kept.reserve(index_.kept.size() + 1);
     void* const block = index_.arena.Allocate(bytes);
     const Entries entries = Reading::Read(index_.file, lines, block);
     // The block's unused end goes back to the arena; where the block took
     // a chunk of its own, that end was never touched, so costs no memory.
     index_.arena.GiveBack(block, bytes, Reading::BlockSize(entries.count));
-    section.kept = static_cast<Offset>(index_.kept.size());
     index_.kept.push_back(entries);
+    section.kept = static_cast<Offset>(index_.kept.size() - 1);
     return entries;
   }
 
