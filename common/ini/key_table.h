@@ -1,8 +1,9 @@
 // The key table of a section: a hash table on the ASCII-folded key names,
-// lying right behind the section's entries in the same block (Entries). Its slots
-// each hold an entry number, or the largest value of their type where
-// empty, then comes one tag for each slot (name_table.h). A section of at most 255 entries, as nearly every one is,
-// has slots of one byte; the others have slots of `Offset`.
+// lying right behind the section's entries in the same block (Entries).
+// Its slots each hold an entry number, or the largest value of their type
+// where empty, then comes one tag for each slot (name_table.h). A section
+// of at most 255 entries, as nearly every one is, has slots of one byte;
+// the others have slots of `Offset`.
 #pragma once
 
 #include <cstddef>
