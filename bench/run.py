@@ -36,7 +36,7 @@ PROGRAMS = (
     ("waretab", "items.txt", "items.dat", 66, "items-{}.txt", generate_inputs.ITEM_SIZES),
     ("reltab", "versions.ini", "versions.dat", 1064, "versions-{}.ini", generate_inputs.VERSION_SIZES),
 )
-WALL_GOAL = 1.3    # program wall / floor wall at the largest size
+WALL_GOAL = 1.2    # program wall / floor wall at the largest size
 LINEAR_GOAL = 1.2  # ns per record at the largest size / at the smallest
 SMALLEST_ROUNDS = 3  # the smallest size runs this many times the rounds: its runs are short
 BUSY_SHARE = 0.1   # CPU used by other processes, in cores, that makes the figures doubtful
