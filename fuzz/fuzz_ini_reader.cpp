@@ -67,7 +67,7 @@ std::vector<Text> KeyNames(const IniReference& reference, Text section) {
 }
 
 // One look-up in the index, held against the reference.
-void CheckLookUp(const IniIndex& index, const IniReference& reference, Text file, Text section, Text key) {
+void CheckLookUp(IniIndex& index, const IniReference& reference, Text file, Text section, Text key) {
   const std::optional<Text> expected = reference.FindValue(section, key);
   const std::optional<Text> got = index.FindValue(section, key);
   Expect(got.has_value() == expected.has_value(), "a key is found by one reading only");
@@ -81,7 +81,7 @@ bool SameView(std::optional<Text> a, std::optional<Text> b) {
   return a.has_value() == b.has_value() && (!a || (a->data() == b->data() && a->size() == b->size()));
 }
 
-void CheckIndex(const IniIndex& index, const IniReference& reference, Text file) {
+void CheckIndex(IniIndex& index, const IniReference& reference, Text file) {
   StringList list;
   index.AppendSectionNames(list);
   Expect(SameList(list, SectionNames(reference)), "section listing differs");
@@ -120,7 +120,7 @@ void CheckIndex(const IniIndex& index, const IniReference& reference, Text file)
 }
 
 // Both indexes must give the very same views.
-void CheckWidthsAgree(const IniIndex& narrow, const IniIndex& wide, const IniReference& reference) {
+void CheckWidthsAgree(IniIndex& narrow, IniIndex& wide, const IniReference& reference) {
   for (const auto& section : reference.Sections()) {
     for (const auto& entry : section.entries) {
       Expect(SameView(narrow.FindValue(section.name, entry.key), wide.FindValue(section.name, entry.key)),

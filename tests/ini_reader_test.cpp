@@ -19,7 +19,7 @@ namespace {
 
 // The index as the programs see it: each listed section, then its keys as
 // listed with the value each one reads back, one "key=value" per line.
-std::string Dump(const IniIndex& index) {
+std::string Dump(IniIndex& index) {
   StringList sections;
   StringList keys;
   index.AppendSectionNames(sections);
@@ -192,7 +192,7 @@ TEST_P(ReaderRules, StopsIndexingWhereTheFileChangedBetweenThePasses) {
       {"a section line after the last", "c=3", "[c]", "A:1 B:2 C:1117 D:1117"},
       {"a section name longer", "[B]", "[BB", "A:1117 B:1117 C:3 D:1117"},
   };
-  const auto read = [](const IniIndex& index, const char* section, const char* key) -> std::string {
+  const auto read = [](IniIndex& index, const char* section, const char* key) -> std::string {
     std::optional<Text> value;
     if (const int code = InOutErrorCode([&] { value = index.FindValue(section, key); }); code != 0) {
       return std::to_string(code);

@@ -1,7 +1,7 @@
 #include "waretab/decoded_items.h"
 
 #include <cstring>
-#include <vector>
+#include <unordered_map>
 
 #include "common/files/decompile_check.h"
 #include "common/text/hex_digits.h"
@@ -9,23 +9,28 @@
 
 namespace {
 
-// How often each key has come up in the current section.
+// How often each key has come up in the current section. Sections hold a
+// few keys each, and a table of every possible key (2^16 counts) would cost
+// more to make than most files take to decompile.
 class SectionKeys {
  public:
   // The count of this key in the section so far, this one included.
   std::uint32_t Count(const ItemRecord& record) {
-    const std::size_t key = std::size_t{record.KeyByte1} << 8 | record.KeyByte2;
-    if (counts_[key] == 0) seen_.push_back(key);
-    return ++counts_[key];
+    return ++counts_[static_cast<std::uint16_t>(record.KeyByte1 << 8 | record.KeyByte2)];
   }
+  // clear() would sweep every bucket: after a section of many keys, each
+  // short section after it would pay for them.
   void Clear() {
-    for (const std::size_t key : seen_) counts_[key] = 0;
-    seen_.clear();
+    if (counts_.bucket_count() > kFewBuckets) {
+      counts_ = {};
+    } else {
+      counts_.clear();
+    }
   }
 
  private:
-  std::vector<std::uint32_t> counts_ = std::vector<std::uint32_t>(1 << 16);
-  std::vector<std::size_t> seen_;
+  static constexpr std::size_t kFewBuckets = 64;
+  std::unordered_map<std::uint16_t, std::uint32_t> counts_;
 };
 
 }  // namespace

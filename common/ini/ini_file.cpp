@@ -3,7 +3,7 @@
 IniFile::IniFile(std::string file_name, FileSystem& file_system)
     : file_name_(std::move(file_name)), file_system_(file_system) {}
 
-const IniIndex& IniFile::ReadAndIndex() {
+IniIndex& IniFile::ReadAndIndex() {
   contents_ = ReadWholeFile(file_system_, file_name_.c_str());
   index_ = IniIndex::Build(contents_ ? contents_->AsText() : Text());
   return *index_;

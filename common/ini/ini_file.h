@@ -52,9 +52,9 @@ class IniFile {
   bool ReadFlag(Text section, Text key, bool fallback) { return ReadNumber(section, key, fallback ? 1 : 0) != 0; }
 
  private:
-  const IniIndex& Index() { return index_ != nullptr ? *index_ : ReadAndIndex(); }
+  IniIndex& Index() { return index_ != nullptr ? *index_ : ReadAndIndex(); }
   // Reads the file and indexes it: the first operation's work.
-  const IniIndex& ReadAndIndex();
+  IniIndex& ReadAndIndex();
 
   std::string file_name_;
   FileSystem& file_system_;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include "common/ini/index_parts.h"
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 
@@ -34,13 +33,14 @@ class IniIndex {
   static std::unique_ptr<IniIndex> Build(Text file, Options options, const std::function<void()>& between_passes);
 
   // AppendSectionNames lists the sections the first pass found. The others
-  // read the entries of the section they address, and raise EInOutError
-  // with the code of a failed read when another process changed the file so
-  // that it, or the section after it, is not found again as at first; a
-  // name that is in no section raises so unless every section is found
-  // again. Running out of memory raises std::bad_alloc.
+  // read the entries of the section they address when it is first looked
+  // up (so they are not const) and keep hints for the next look-up. They
+  // raise EInOutError with the code of a failed read when another process
+  // changed the file so that the section, or the one after it, is not found
+  // again as at first; a name that is in no section raises so unless every
+  // section is found again. Running out of memory raises std::bad_alloc.
   virtual void AppendSectionNames(StringList& list) const = 0;
-  virtual void AppendKeyNames(Text section, StringList& list) const = 0;
+  virtual void AppendKeyNames(Text section, StringList& list) = 0;
   // The value of `key` in `section`, if any.
-  virtual std::optional<Text> FindValue(Text section, Text key) const = 0;
+  virtual std::optional<Text> FindValue(Text section, Text key) = 0;
 };
