@@ -208,8 +208,10 @@ TEST(ConvertItemsTest, ValuesHaveNoLengthLimit) {
 
 }  // namespace
 
-// An input of several MiB has its entries indexed on a second thread while
-// the records are written; a bad key late in the file stops the run there.
+// An input of several MiB, whose sections are read one at a time as the
+// records are written (the block of one section taken over by the next):
+// every record reads its own section's keys, and a bad key late in the
+// file stops the run there.
 TEST(ConvertItemsTest, LargeInputsReadAsSmallOnesDo) {
   constexpr int kSections = 300;
   constexpr int kKeys = 400;

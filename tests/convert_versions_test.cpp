@@ -185,8 +185,8 @@ TEST(ConvertVersionsTest, MissingOrEmptyInputGivesAnEmptyFile) {
 
 }  // namespace
 
-// An input of several MiB has its entries indexed on a second thread while
-// the records are written: every section must still read its own keys,
+// An input of several MiB, whose sections are read one at a time as the
+// records are written: every section must still read its own keys,
 // repeats the first one's, and an error late in the file stop the run there.
 TEST(ConvertVersionsTest, LargeInputsReadAsSmallOnesDo) {
   constexpr int kSections = 30000;

@@ -75,8 +75,8 @@ TEST(CompileCheckTest, TheReaderIsLentTheTextItself) {
 }
 
 TEST(CompileCheckTest, ReadsInputsOfAnySize) {
-  // The in-memory file is read in chunks, and inputs of 1 MiB and more are
-  // indexed on a second thread: both must see the whole text.
+  // The in-memory file is lent to the reader whole, and a text of more than
+  // 1 MiB has many sections' worth of lines: the check must see all of it.
   std::string text = "[A]\n";
   for (int i = 0; i < 40000; ++i) text += "0001=" + std::string(30, 'n') + ",0000000001\n";
   const std::string records = Compile(ConvertItems, text).records;

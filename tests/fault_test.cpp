@@ -165,9 +165,9 @@ TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
 }
 
 // The input fits, but indexing its keys does not: 16 million one-letter
-// keys take far more memory than their 32 MB of text. The keys are indexed
-// on a second thread while the program goes on; the failure must still end
-// the run in the report, at the first look-up.
+// keys take far more memory than their 32 MB of text. The keys of a section
+// are read at its first look-up, after the output was created; running out
+// of memory there must still end the run in the report, with no record.
 TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   std::string input = "[A]\n";

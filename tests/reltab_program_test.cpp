@@ -50,8 +50,9 @@ TEST_F(ReltabProgramTest, BadVcrAdressStopsTheRunAfterTheEarlierRecords) {
   EXPECT_EQ(Output().size(), 1064u);
 }
 
-// Large inputs have their keys indexed on a second thread; an error in the
-// first section ends the run while that thread is still at work.
+// An error in the first section of a large input ends the run before any
+// record is written, whatever of the input is still unread: a reader that
+// read ahead must not let a later section's record or error through.
 TEST_F(ReltabProgramTest, ErrorWhileALargeInputIsStillBeingIndexed) {
   std::string input = "[first]\nVcrAdress=bad\n";
   for (int i = 0; i < 200000; ++i) {

@@ -12,14 +12,17 @@
 
 struct ProgramParts {
   ProgramInfo info;
-  // The plain run: input path, output path, every file operation through
-  // the file system given.
+  // The plain run: input path, output path, every read and write of a file
+  // through the file system given.
   Conversion convert;
   ProgramCheck check;
   Decompiler decompile;
 };
 
 // The program's exit code: 0 after a complete run, 1 after a failure of
-// any mode (never a signal or an abort), 2 after a usage error. Every file
-// operation goes through `file_system`.
+// any mode (never a signal or an abort), 2 after a usage error. Files are
+// opened, read, written and renamed through `file_system`, so that tests can
+// make any of those fail; `-C` (chdir), the SARIF log's working directory
+// (getcwd) and the checks that tell an output from its input (stat) are the
+// process's own and go to the system directly.
 int RunProgram(int argc, const char* const* argv, const ProgramParts& program, FileSystem& file_system);

@@ -96,7 +96,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--first", type=int, default=0, help="index of the first case")
     ap.add_argument("--large", action="store_true",
-                    help="inputs of several MiB, which the programs index in the background")
+                    help="inputs of several MiB, whose sections the programs read one at a time")
     ap.add_argument("--timeout", type=float, default=20.0, help="seconds per run")
     ap.add_argument("--save-dir", default=None,
                     help="where failing inputs are saved (default: a new temporary directory)")
