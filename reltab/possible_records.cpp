@@ -6,16 +6,13 @@
 
 #include "common/ini/ini_writing.h"
 #include "common/ini/rules.h"
+#include "common/text/hex_digits.h"
 
 namespace {
 
 using Text255 = CountedString<kVersionTextCapacity>;
 
-std::string Hex(char c) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const auto byte = static_cast<unsigned char>(c);
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
+std::string Hex(char c) { return HexByteName(static_cast<std::uint8_t>(c)); }
 
 template <std::size_t N>
 std::optional<std::string> WhyNotZero(std::string_view field, const std::uint8_t (&bytes)[N]) {

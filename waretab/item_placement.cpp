@@ -5,13 +5,9 @@
 
 #include "common/ini/ini_writing.h"
 #include "common/files/decompile_check.h"
+#include "common/text/hex_digits.h"
 
 namespace {
-
-std::string Hex(std::uint8_t byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
 
 std::string DataName(std::size_t i) { return "Data[" + std::to_string(i) + "]"; }
 
@@ -36,13 +32,13 @@ std::optional<std::string> WhyNoRecord(const ItemRecord& record) {
   }
   const Text name = record.Name.AsText();
   if (const std::size_t at = FindLineEnd(name); at != Text::npos) {
-    return "Name holds a line end (" + Hex(static_cast<std::uint8_t>(name[at])) + ") at byte " +
+    return "Name holds a line end (" + HexByteName(static_cast<std::uint8_t>(name[at])) + ") at byte " +
            std::to_string(at + 1) + ", which no value can hold";
   }
   for (std::size_t i = length; i < kItemNameCapacity; ++i) {
     if (record.Name.Chars[i] != 0) {
       return "Name byte " + std::to_string(i + 1) + " is " +
-             Hex(static_cast<std::uint8_t>(record.Name.Chars[i])) + " after a name of length " +
+             HexByteName(static_cast<std::uint8_t>(record.Name.Chars[i])) + " after a name of length " +
              std::to_string(length) + ", a compiled file has 0 there";
     }
   }
@@ -88,9 +84,9 @@ std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemR
   }
   // What the per-key reset cleared and the form does not set stays 0.
   for (std::size_t i = form == ValueForm::TwoByte ? 2 : 0; i < 4; ++i) {
-    if (record.Data[i] != 0) return must_be(DataName(i), Hex(record.Data[i]), "0x00");
+    if (record.Data[i] != 0) return must_be(DataName(i), HexByteName(record.Data[i]), "0x00");
   }
-  if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", Hex(record.Data[4]), Hex(before.Data[4]));
+  if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", HexByteName(record.Data[4]), HexByteName(before.Data[4]));
   return std::nullopt;
 }
 

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-namespace {
+#include "common/text/hex_digits.h"
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+namespace {
 
 // "\u" and four hex digits.
 void AppendUnicodeEscape(std::string& out, unsigned code) {
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(code >> shift) & 15];
+  for (int shift = 12; shift >= 0; shift -= 4) out += kLowerHexDigits[(code >> shift) & 15];
 }
 
 bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
