@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/json_writing.h"
 #include "common/report/exceptions.h"
 #include "fuzz/fuzz_support.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/hex_digits.h"
 #include "reltab/possible_records.h"
 

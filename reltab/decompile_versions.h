@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/files/decompile_format.h"
+#include "common/decompile/decompiler.h"
 
 // The text of a version list that reltab compiles back to exactly
 // `records`, the bytes of a version record file (see

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/ini/rules.h"
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 

@@ -1,5 +1,5 @@
 // The records of a version record file as a table
-// (common/text/table_writing.h), one row per record in file order, with
+// (common/decompile/table_writing.h), one row per record in file order, with
 // these columns:
 //
 //   Record       the record's number, from 0, as the decompiler's messages count
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text/table_writing.h"
+#include "common/decompile/table_writing.h"
 
 // The table of `records`, a version record file that DecodeVersions takes
 // (decoded_versions.h), which raises what it raises.

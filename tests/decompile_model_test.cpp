@@ -32,7 +32,7 @@ std::vector<std::string> CaseFiles(const char* program) {
   return files;
 }
 
-void ExpectRoundTrips(const char* program, Conversion convert, Decompiler decompile, Checker check) {
+void ExpectRoundTrips(const char* program, Conversion convert, IniDecompiler decompile, Checker check) {
   const std::vector<std::string> files = CaseFiles(program);
   if (files.empty()) GTEST_SKIP() << "no cases: set MODEL_CASES_DIR (tests/model/write_cases.py)";
   std::size_t records = 0;

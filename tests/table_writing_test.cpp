@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "common/text/csv_writing.h"
+#include "common/decompile/table_writing.h"
 #include "common/text/json_writing.h"
-#include "common/text/table_writing.h"
 
 namespace {
 
@@ -55,11 +54,12 @@ TEST(TableWritingTest, FieldsAreEscapedSoThatEveryByteReadsBack) {
       {"\xff\xc3\xa9", "\xff\xc3\xa9", "\"\\udcff\xc3\xa9\""},
       {"a,\"\xff\"", "\"a,\"\"\xff\"\"\"", R"("a,\"\udcff\"")"},
   };
+  constexpr std::string_view kOneColumn[] = {"x"};
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.text));
-    std::string csv = "x";
-    AppendCsvField(csv, test.text);
-    EXPECT_EQ(csv, "x" + test.csv);
+    TableWriter csv(TableFormat::Csv, kOneColumn);
+    csv.AddText(test.text);
+    EXPECT_EQ(csv.Finish(), "x\r\n" + test.csv + "\r\n");
     std::string json = "x";
     AppendJsonString(json, test.text);
     EXPECT_EQ(json, "x" + test.json);

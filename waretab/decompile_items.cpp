@@ -37,7 +37,7 @@
 #include <cstdint>
 
 #include "common/ini/ini_writing.h"
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/hex_digits.h"
 #include "common/text/repeat_suffix.h"
 #include "waretab/convert_items.h"

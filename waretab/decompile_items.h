@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/files/decompile_format.h"
+#include "common/decompile/decompiler.h"
 
 // The text of an item list that waretab compiles back to exactly
 // `records`, the bytes of an item record file (see decompile_items.cpp for

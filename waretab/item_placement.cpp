@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/ini/ini_writing.h"
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/hex_digits.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The records of an item record file as a table (common/text/table_writing.h),
+// The records of an item record file as a table (common/decompile/table_writing.h),
 // one row per record in file order, with these columns:
 //
 //   Record   the record's number, from 0, as the decompiler's messages count
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text/table_writing.h"
+#include "common/decompile/table_writing.h"
 
 // The table of `records`, an item record file that DecodeItems takes
 // (decoded_items.h), which raises what it raises.

@@ -11,12 +11,8 @@
 
 #include "common/cli/chosen_files.h"
 #include "common/cli/usage.h"
-#include "common/files/decompile_format.h"
+#include "common/decompile/decompiler.h"
 #include "common/files/file_system.h"
-
-// The program's decompiler: the text in the format, or DecompileError.
-using Decompiler = std::string (*)(std::string_view records, std::string_view file_name,
-                                   DecompileFormat format);
 
 // Exit code 0 when the text was written, else 1. With `verbose`, a line on
 // standard error then tells what was read and the lines written.

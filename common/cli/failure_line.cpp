@@ -8,7 +8,7 @@
 #include <exception>
 #include <new>
 
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 

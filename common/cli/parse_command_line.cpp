@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/files/decompile_format.h"
+#include "common/decompile/decompiler.h"
 #include "common/text/quote.h"
 
 namespace {

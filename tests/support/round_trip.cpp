@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 #include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +19,7 @@ Compiled Compile(Conversion convert, const std::string& text) {
   return compiled;
 }
 
-std::string Refusal(Decompiler decompile, const std::string& records, std::string* text) {
+std::string Refusal(IniDecompiler decompile, const std::string& records, std::string* text) {
   try {
     std::string decompiled = decompile(records, "name.dat");
     if (text != nullptr) *text = std::move(decompiled);
@@ -35,7 +35,7 @@ std::string Findings(Checker check, std::string_view text) {
   return findings;
 }
 
-void ExpectRoundTrip(Conversion convert, Decompiler decompile, Checker check, std::size_t record_size,
+void ExpectRoundTrip(Conversion convert, IniDecompiler decompile, Checker check, std::size_t record_size,
                      const RoundTripCase& round_trip) {
   SCOPED_TRACE(round_trip.what);
   const Compiled original = Compile(convert, round_trip.input);

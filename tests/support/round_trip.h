@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/check/diagnostic.h"
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 
 struct Compiled {
   std::string records;  // the output file's bytes, whole or as a failed run left them
@@ -21,8 +21,9 @@ Compiled Compile(Conversion convert, const std::string& text);
 
 // The message of the DecompileError that `decompile` raises on `records`
 // (named "name.dat"), or "" with `*text` set when it gives a text.
-using Decompiler = std::string (*)(std::string_view records, std::string_view file_name);
-std::string Refusal(Decompiler decompile, const std::string& records, std::string* text = nullptr);
+// A program's decompiler to its INI text.
+using IniDecompiler = std::string (*)(std::string_view records, std::string_view file_name);
+std::string Refusal(IniDecompiler decompile, const std::string& records, std::string* text = nullptr);
 
 // The check of a program's input text (CheckItems, CheckVersions).
 using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
@@ -42,5 +43,5 @@ struct RoundTripCase {
 // Compiles the case, decompiles the file, compiles the text again, and
 // expects the same bytes, the same text from a second decompile, and a text
 // that `check` finds nothing in, not even a warning.
-void ExpectRoundTrip(Conversion convert, Decompiler decompile, Checker check, std::size_t record_size,
+void ExpectRoundTrip(Conversion convert, IniDecompiler decompile, Checker check, std::size_t record_size,
                      const RoundTripCase& round_trip);

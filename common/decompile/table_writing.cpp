@@ -1,7 +1,26 @@
-#include "common/text/table_writing.h"
+#include "common/decompile/table_writing.h"
 
-#include "common/text/csv_writing.h"
 #include "common/text/json_writing.h"
+
+namespace {
+
+constexpr std::string_view kCsvRecordEnd = "\r\n";
+
+// Appends `field`, quoted where it must be.
+void AppendCsvField(std::string& out, Text field) {
+  if (field.find_first_of("\",\r\n") == Text::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
 
 TableWriter::TableWriter(TableFormat format, std::span<const std::string_view> columns)
     : format_(format), columns_(columns) {

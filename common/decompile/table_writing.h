@@ -1,8 +1,12 @@
 // Records written as a table of named fields, for programs that read CSV
 // or JSON:
 //
-//   CSV   a header row of the column names, then one row per record
-//         (RFC 4180, common/text/csv_writing.h);
+//   CSV   a header row of the column names, then one row per record, as
+//         RFC 4180 writes it: fields apart by ",", each record ended by
+//         CR LF, and a field in double quotes, each of its quotes doubled,
+//         when it holds a quote, a comma, a CR or an LF. Every other byte
+//         is written as it is, so that the field reads back as exactly its
+//         bytes;
 //   JSON  one array with an object per record, on a line of its own,
 //         numbers as JSON numbers and texts as strings
 //         (common/text/json_writing.h), ending with a line feed:

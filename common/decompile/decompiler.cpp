@@ -1,4 +1,4 @@
-#include "common/files/decompile_check.h"
+#include "common/decompile/decompiler.h"
 
 #include <optional>
 

@@ -1,15 +1,45 @@
-// What the decompilers share: the refusal of a record file that no complete
-// run can leave, and the check a decompiler makes before it hands out its
-// text: the text, compiled in memory by the program's own conversion, must
-// give back the record file it came from, byte for byte.
+// What a decompiler is, and what the two programs' decompilers share.
+//
+// A decompiler reads a record file and writes either the program's own INI
+// text, which compiles back to the record file, or a view of the records'
+// fields as a table in CSV or JSON (table_writing.h), which no program
+// reads. It refuses a record file that no complete run can leave, and
+// before it hands out its text it checks it: the text, compiled in memory
+// by the program's own conversion, must give back the record file it came
+// from, byte for byte.
 #pragma once
 
 #include <cstddef>
 #include <exception>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/decompile/table_writing.h"
 #include "common/files/conversion.h"
+
+enum class DecompileFormat { Ini, Csv, Json };
+
+// The names --format takes, in the order of the enum.
+inline constexpr std::string_view kDecompileFormatNames[] = {"ini", "csv", "json"};
+
+// The format of that name (exactly as listed), or none.
+constexpr std::optional<DecompileFormat> DecompileFormatNamed(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kDecompileFormatNames); ++i) {
+    if (kDecompileFormatNames[i] == name) return static_cast<DecompileFormat>(i);
+  }
+  return std::nullopt;
+}
+
+// The table format of a view: CSV or JSON (not for Ini).
+constexpr TableFormat TableFormatOf(DecompileFormat format) {
+  return format == DecompileFormat::Json ? TableFormat::Json : TableFormat::Csv;
+}
+
+// A program's decompiler: the text of `records` in `format`, or
+// DecompileError naming `file_name`.
+using Decompiler = std::string (*)(std::string_view records, std::string_view file_name, DecompileFormat format);
 
 // The refusal of a decompiler: one line that names the file and, where a
 // record is at fault, the record's number, its byte offset and the field.
