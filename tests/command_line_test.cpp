@@ -1,5 +1,5 @@
 // The shared command-line parser, on the options both programs take.
-#include "common/cli/parse_command_line.h"
+#include "common/cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct Expected {
   std::vector<std::string> directories;
   bool verbose = false;
   bool strict = false;
-  std::optional<std::string> format;
+  DecompileFormat format = DecompileFormat::Ini;
   bool caret = true;
   std::vector<std::string> warnings;
 };
@@ -74,9 +74,9 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
       {{"--no-c", "--check"}, {.mode = Mode::Check, .caret = false}},
       {{"--decompile", "items.dat", "-o", "-"},
        {.mode = Mode::Decompile, .input = "items.dat", .output = "-"}},
-      {{"--decompile", "--format=csv"}, {.mode = Mode::Decompile, .format = "csv"}},
-      {{"--format", "json", "--decompile", "in"}, {.mode = Mode::Decompile, .input = "in", .format = "json"}},
-      {{"--format=csv", "--decompile", "--format=ini"}, {.mode = Mode::Decompile, .format = "ini"}},
+      {{"--decompile", "--format=csv"}, {.mode = Mode::Decompile, .format = DecompileFormat::Csv}},
+      {{"--format", "json", "--decompile", "in"}, {.mode = Mode::Decompile, .input = "in", .format = DecompileFormat::Json}},
+      {{"--format=csv", "--decompile", "--format=ini"}, {.mode = Mode::Decompile, .format = DecompileFormat::Ini}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));

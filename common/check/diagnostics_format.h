@@ -7,19 +7,9 @@
 //   github  GitHub Actions workflow commands, one line per diagnostic
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string_view>
 
 enum class DiagnosticsFormat { kText, kJson, kSarif, kGithub };
 
-// The names, in the order of the enumeration.
-inline constexpr std::array<std::string_view, 4> kDiagnosticsFormatNames = {"text", "json", "sarif", "github"};
-
-// The format of that name, or none.
-inline std::optional<DiagnosticsFormat> DiagnosticsFormatNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kDiagnosticsFormatNames.size(); ++i) {
-    if (kDiagnosticsFormatNames[i] == name) return static_cast<DiagnosticsFormat>(i);
-  }
-  return std::nullopt;
-}
+// The names --diagnostics-format takes, in the order of the enumeration.
+inline constexpr std::string_view kDiagnosticsFormatNames[] = {"text", "json", "sarif", "github"};

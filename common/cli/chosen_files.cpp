@@ -41,7 +41,7 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
   files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
   if (line.mode == Mode::Check) {
-    const bool text = DiagnosticsFormatOf(line) == DiagnosticsFormat::kText;
+    const bool text = line.diagnostics_format == DiagnosticsFormat::kText;
     files.output = text ? std::string() : line.output.value_or(std::string(kStandardStreamPath));
   }
   return files;

@@ -1,10 +1,22 @@
-// What a program's command line asks for, and the table of its options.
+// What a program's command line asks for, the table of its options, and
+// the parser that reads it.
 //
 //   PROGRAM [OPTION]... [INPUT]
 //
-// Both programs take the same options; each option is one row of the table
-// (option_table.cpp), and the parser (parse_command_line.h) and the help
-// (usage.h) are driven by it.
+// Both programs take the same options; each option is one row of the table,
+// and the parser and the help (usage.h) are driven by it. The parser reads
+// by the conventions of GNU getopt_long:
+//
+// - options and operands in any order; "--" ends the options, and "-" is an
+//   operand (standard input);
+// - "--output=FILE" or "--output FILE"; a long name may be shortened to any
+//   prefix that no other option shares;
+// - "-oFILE" or "-o FILE"; short options bundled ("-vC dir", "-voFILE");
+// - --help and --version win over every other option and problem; the
+//   first of them counts.
+//
+// A problem is told by the one line that names it, as GNU getopt words it
+// (without the program's name): the first problem met.
 #pragma once
 
 #include <optional>
@@ -14,6 +26,7 @@
 #include <vector>
 
 #include "common/check/diagnostics_format.h"
+#include "common/decompile/decompiler.h"
 
 // What a run does. An option that selects one is a row whose `mode` is set.
 enum class Mode {
@@ -30,29 +43,44 @@ struct CommandLine {
   std::optional<std::string> output;     // -o; none: the mode's default
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
-  bool strict = false;                   // --strict and -Werror; -Wno-error clears it
-  std::optional<std::string> diagnostics_format;  // --diagnostics-format as given; none: text
-  std::optional<std::string> format;              // --format's argument as given; none: INI text
-  bool caret = true;                     // --no-caret clears it
-  std::vector<std::string> warnings;     // the arguments of -W, in order
+  bool strict = false;  // --strict and -Werror; -Wno-error clears it
+  DiagnosticsFormat diagnostics_format = DiagnosticsFormat::kText;
+  DecompileFormat format = DecompileFormat::Ini;
+  bool caret = true;                  // --no-caret clears it
+  std::vector<std::string> warnings;  // the arguments of -W, in order
 };
-
-// The check's format that the command line names; text where it names none
-// (or, before the parser has refused it, an unknown one).
-inline DiagnosticsFormat DiagnosticsFormatOf(const CommandLine& line) {
-  if (!line.diagnostics_format) return DiagnosticsFormat::kText;
-  return DiagnosticsFormatNamed(*line.diagnostics_format).value_or(DiagnosticsFormat::kText);
-}
 
 struct Option {
   char short_name;             // '\0': long form only
   std::string_view long_name;  // without the leading "--"; empty: short form only
   std::string_view argument;   // the argument's name in the help; empty: takes none
   Mode mode;                   // the mode it selects; Convert for an option that selects none
-  // Stores the option's effect; nullptr for an option that only selects a mode.
-  void (*apply)(CommandLine& line, std::string_view argument);
-  std::string_view help;  // its line in the help; empty: accepted, not listed
+  Mode needs;                  // the mode it only works in; Convert for an option of every mode
+  // The arguments it takes, where it names them all; empty: any.
+  std::span<const std::string_view> choices;
+  // Stores the option's effect, given the argument and, for an option of
+  // choices, its number among them; nullptr for an option that only
+  // selects a mode.
+  void (*apply)(CommandLine& line, std::string_view argument, std::size_t choice);
+  // Its line in the help, after "with --MODE, " where it needs one; empty:
+  // accepted, not listed.
+  std::string_view help;
 };
 
 // Every option the programs accept, in the order of the help.
 std::span<const Option> OptionTable();
+
+// The option that selects `mode`, for the help and the usage errors.
+const Option& OptionSelecting(Mode mode);
+
+struct ParsedCommandLine {
+  CommandLine line;
+  std::optional<std::string> problem;  // set: a usage error, and `line` is incomplete
+};
+
+// `arguments` are those after the program's name.
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
+                                   std::span<const Option> options = OptionTable());
+// The command line as main receives it, the program's name first (or
+// nothing at all, which a caller of execve may pass).
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -8,7 +8,7 @@
 #include "common/cli/check_options.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/failure_line.h"
-#include "common/cli/parse_command_line.h"
+#include "common/cli/command_line.h"
 #include "common/cli/process_setup.h"
 #include "common/cli/reported_run.h"
 #include "common/cli/summary_line.h"
@@ -78,8 +78,5 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
                              ": the file was cut short while it was read\n");
   if (line.mode == Mode::Check) return RunCheck(program, files, check.options, parts.check, streams);
-  // The parser has let only the names of formats through.
-  const DecompileFormat format =
-      line.format ? DecompileFormatNamed(*line.format).value_or(DecompileFormat::Ini) : DecompileFormat::Ini;
-  return RunDecompile(program, files, line.verbose, format, parts.decompile, streams);
+  return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
 }

@@ -1,11 +1,68 @@
-#include "common/cli/parse_command_line.h"
+#include "common/cli/command_line.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "common/decompile/decompiler.h"
+#include "common/check/warning_switches.h"
 #include "common/text/quote.h"
+
+namespace {
+
+// -W: "error" and "no-error" set and clear --strict where they stand, so
+// that the later of them and --strict wins; every argument is kept for the
+// check, which knows the names of its warnings.
+void AddWarningSwitch(CommandLine& line, std::string_view argument, std::size_t) {
+  if (const std::optional<bool> strict = StrictnessSwitch(argument)) line.strict = *strict;
+  line.warnings.emplace_back(argument);
+}
+
+// The options that need a mode are checked in the order of the table, so
+// -W comes before --strict: "--strict -Wno-error" is told about -W, which
+// cleared what --strict set.
+constexpr Option kOptions[] = {
+    {'o', "output", "FILE", Mode::Convert, Mode::Convert, {},
+     [](CommandLine& line, std::string_view file, std::size_t) { line.output = std::string(file); },
+     "write the output to FILE; - writes standard output"},
+    {'C', "directory", "DIR", Mode::Convert, Mode::Convert, {},
+     [](CommandLine& line, std::string_view dir, std::size_t) { line.directories.emplace_back(dir); },
+     "change to directory DIR before anything else"},
+    {'v', "verbose", {}, Mode::Convert, Mode::Convert, {},
+     [](CommandLine& line, std::string_view, std::size_t) { line.verbose = true; },
+     "after a complete run, tell what was written"},
+    {'\0', "check", {}, Mode::Check, Mode::Convert, {}, nullptr,
+     "list every problem of INPUT with its line; write no file"},
+    {'W', {}, "NAME", Mode::Convert, Mode::Check, {}, AddWarningSwitch, "-WNAME shows, -Wno-NAME hides a warning"},
+    {'\0', "no-caret", {}, Mode::Convert, Mode::Check, {},
+     [](CommandLine& line, std::string_view, std::size_t) { line.caret = false; },
+     "show no source line under a problem"},
+    {'\0', "strict", {}, Mode::Convert, Mode::Check, {},
+     [](CommandLine& line, std::string_view, std::size_t) { line.strict = true; },
+     "fail on warnings too (also -Werror)"},
+    {'\0', "diagnostics-format", "FORMAT", Mode::Convert, Mode::Check, kDiagnosticsFormatNames,
+     [](CommandLine& line, std::string_view, std::size_t choice) {
+       line.diagnostics_format = static_cast<DiagnosticsFormat>(choice);
+     },
+     "write text (default), json, sarif or github"},
+    {'\0', "decompile", {}, Mode::Decompile, Mode::Convert, {}, nullptr,
+     "write record file INPUT as text that compiles back to it"},
+    {'\0', "format", "FMT", Mode::Convert, Mode::Decompile, kDecompileFormatNames,
+     [](CommandLine& line, std::string_view, std::size_t choice) { line.format = static_cast<DecompileFormat>(choice); },
+     "write ini (the default), csv or json"},
+    {'h', "help", {}, Mode::Help, Mode::Convert, {}, nullptr, "display this help and exit"},
+    {'V', "version", {}, Mode::Version, Mode::Convert, {}, nullptr, "output version information and exit"},
+};
+
+}  // namespace
+
+std::span<const Option> OptionTable() { return kOptions; }
+
+const Option& OptionSelecting(Mode mode) {
+  return *std::find_if(std::begin(kOptions), std::end(kOptions), [mode](const Option& option) {
+    return option.mode == mode;
+  });
+}
 
 namespace {
 
@@ -60,25 +117,29 @@ class Parser {
     if (!result_.problem) result_.problem = std::move(problem);
   }
 
-  // Options that only make sense with a mode, or not with one.
+  // Options that only make sense with a mode, and arguments that are not
+  // among an option's choices (the last one given counts).
   void CheckCombination() {
     const CommandLine& line = result_.line;
-    if (!line.warnings.empty() && line.mode != Mode::Check) return Fail("option '-W' needs '--check'");
-    if (!line.caret && line.mode != Mode::Check) return Fail("option '--no-caret' needs '--check'");
-    if (line.strict && line.mode != Mode::Check) return Fail("option '--strict' needs '--check'");
-    if (line.diagnostics_format) {
-      if (!DiagnosticsFormatNamed(*line.diagnostics_format)) {
-        return Fail(InvalidArgument("--diagnostics-format", *line.diagnostics_format, kDiagnosticsFormatNames));
+    for (const Option& option : options_) {
+      const auto given = std::find_if(given_.begin(), given_.end(), [&](const Given& g) { return g.option == &option; });
+      if (given == given_.end()) continue;
+      if (given->invalid) {
+        return Fail(InvalidArgument("--" + std::string(option.long_name), *given->invalid, option.choices));
       }
-      if (line.mode != Mode::Check) return Fail("option '--diagnostics-format' needs '--check'");
+      if (option.needs != Mode::Convert && line.mode != option.needs) {
+        return Fail("option " + Quoted(NameOf(option)) + " needs " +
+                    Quoted("--" + std::string(OptionSelecting(option.needs).long_name)));
+      }
     }
-    if (line.output && line.mode == Mode::Check && DiagnosticsFormatOf(line) == DiagnosticsFormat::kText) {
+    if (line.output && line.mode == Mode::Check && line.diagnostics_format == DiagnosticsFormat::kText) {
       return Fail("option '--output' with '--check' needs a '--diagnostics-format' other than 'text'");
     }
-    if (line.format && !DecompileFormatNamed(*line.format)) {
-      return Fail(InvalidArgument("--format", *line.format, kDecompileFormatNames));
-    }
-    if (line.format && line.mode != Mode::Decompile) return Fail("option '--format' needs '--decompile'");
+  }
+
+  // "--output", or "-W" for a short form alone.
+  static std::string NameOf(const Option& option) {
+    return option.long_name.empty() ? std::string("-") + option.short_name : "--" + std::string(option.long_name);
   }
 
   // "--name", "--name=value" or "--name value".
@@ -154,7 +215,31 @@ class Parser {
       mode_option_ = &option;
       result_.line.mode = option.mode;
     }
-    if (option.apply != nullptr) option.apply(result_.line, value);
+    Given& given = Note(option);
+    std::size_t choice = 0;
+    if (!option.choices.empty()) {
+      const auto found = std::find(option.choices.begin(), option.choices.end(), value);
+      given.invalid.reset();
+      if (found == option.choices.end()) {
+        given.invalid = std::string(value);
+        return;
+      }
+      choice = static_cast<std::size_t>(found - option.choices.begin());
+    }
+    if (option.apply != nullptr) option.apply(result_.line, value, choice);
+  }
+
+  // An option met, and its last argument where that was not among its
+  // choices.
+  struct Given {
+    const Option* option;
+    std::optional<std::string> invalid;
+  };
+  Given& Note(const Option& option) {
+    for (Given& given : given_) {
+      if (given.option == &option) return given;
+    }
+    return given_.emplace_back(Given{&option, std::nullopt});
   }
 
   std::span<const char* const> arguments_;
@@ -163,6 +248,7 @@ class Parser {
   std::vector<std::string_view> operands_;
   const Option* mode_option_ = nullptr;
   std::optional<Mode> information_;  // the first of --help and --version met
+  std::vector<Given> given_;
   ParsedCommandLine result_;
 };
 
