@@ -51,6 +51,40 @@ TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
   EXPECT_EQ(QuotedExcerpt(accents), expected + "'...");
 }
 
+// A quoted text reads back to one input only, and nothing in it steers
+// the terminal or hides: a typed backslash is doubled, so that it never
+// reads as the escape of a byte; C0 controls, DEL and bytes that are no
+// UTF-8 are written \xNN, and the other characters a source line shows as
+// <U+XXXX> (C1 controls, bidirectional and zero-width ones) \uXXXX.
+TEST(DiagnosticTest, QuotedTextsAreUnambiguousAndShowEveryCharacter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"a typed backslash", "a\\x01b", "'a\\\\x01b'"},
+      {"a control byte", "a\x01" "b", "'a\\x01b'"},
+      {"a lone backslash at the end", "C:\\", "'C:\\\\'"},
+      {"a right-to-left override", "0A0\xE2\x80\xAE", "'0A0\\u202E'"},
+      {"isolates and marks", "\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\x8F\xD8\x9C",
+       "'\\u2066a\\u2069\\u200F\\u061C'"},
+      {"zero-width characters", "a\xE2\x80\x8B\xE2\x80\x8C\xE2\x80\x8D\xE2\x81\xA0\xEF\xBB\xBF" "b",
+       "'a\\u200B\\u200C\\u200D\\u2060\\uFEFFb'"},
+      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", "'\\u2028\\u2029'"},
+      {"a C1 control", "a\xC2\x9B" "1m", "'a\\u009B1m'"},
+      {"a tag, past U+FFFF", "a\xF3\xA0\x81\x81", "'a\\U000E0041'"},
+      {"bytes that are no UTF-8", "Caf\xE9 \x9B\xC3", "'Caf\\xE9 \\x9B\\xC3'"},
+      {"other characters as they are", "H\xC3\xA4mmer \xE6\x97\xA5 \xF0\x9F\x94\xA8 e\xCC\x81",
+       "'H\xC3\xA4mmer \xE6\x97\xA5 \xF0\x9F\x94\xA8 e\xCC\x81'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(QuotedExcerpt(c.text), c.quoted);
+  }
+  EXPECT_NE(QuotedExcerpt("a\\x01b"), QuotedExcerpt("a\x01" "b"));
+}
+
 TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {
   std::vector<Diagnostic> diagnostics = {
       {&kWarning, {5, 1, 1}, "a"}, {&kError, {2, 9, 1}, "b"}, {&kError, {5, 1, 1}, "c"}, {&kWarning, {2, 1, 1}, "d"}};

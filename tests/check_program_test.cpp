@@ -199,6 +199,73 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
   for (const CheckCase& test : cases) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
 }
 
+// What a message quotes of the input reads back to one text and cannot
+// reorder the line; the caret counts the columns a terminal gives wide
+// characters.
+TEST_F(CheckProgramTest, MessagesAndCaretsShowTheInputSafelyAndAligned) {
+  const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // three CJK ideographs, two columns each
+  const CheckCase waretab[] = {
+      {"a right-to-left override in a key", {"--check"}, "[A]\n0A0\xE2\x80\xAE=x,0102030405\n", 1,
+       "items.txt:2:3: error: key '0A0\\u202E' is not valid (its characters 1-2 and 3-4 are hex pairs): "
+       "'$0\\xE2' is not a hex pair\n"
+       "    2 | 0A0<U+202E>=x,0102030405\n"
+       "      |   ^~~~~~~~~\n"
+       "items.txt: 1 error, 0 warnings\n"},
+      {"wide characters before the caret", {"--check"}, "[A]\n0A01=" + nihongo + ",01020X0405\n", 1,
+       "items.txt:2:20: error: key '0A01': value '" + nihongo + ",01020X0405' is not valid for the five-byte "
+       "form (name, separator, ten hex digits): '$0X' is not a hex pair\n"
+       "    2 | 0A01=" + nihongo + ",01020X0405\n"
+       "      | " + std::string(16, ' ') + "^~\n"
+       "items.txt: 1 error, 0 warnings\n"},
+  };
+  for (const CheckCase& test : waretab) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
+  const CheckCase reltab[] = {
+      {"a right-to-left override in a key", {"--check", "--no-caret"}, "[1]\nVcrAdress=1\nbui\xE2\x80\xAEld=1\n", 0,
+       "versions.ini:3:1: warning: key 'bui\\u202Eld' is not one that reltab reads [-Wunknown-key]\n"
+       "versions.ini: 0 errors, 1 warning\n"},
+      {"a typed backslash and a control byte", {"--check", "--no-caret"},
+       "[1]\nVcrAdress=1\nsoad=a\\x01b\nmoad=a\x01" "b\n", 0,
+       "versions.ini:3:6: warning: soad 'a\\\\x01b' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "versions.ini:4:6: warning: moad 'a\\x01b' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "versions.ini: 0 errors, 2 warnings\n"},
+  };
+  for (const CheckCase& test : reltab) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
+}
+
+// The text form names the input as gcc names a file, so that the problem
+// matchers that read its lines take the path as it is; only a name that a
+// control character would break is quoted. The programs' other lines keep
+// quoting every name a shell would take apart.
+TEST_F(CheckProgramTest, TheTextFormNamesTheInputAsGccDoes) {
+  const std::string repeated = "[A]\n0001=x,0102030405\n0001=y,0102030405\n";
+  const auto warning = [](const std::string& shown) {
+    return shown +
+           ":3:1: warning: key '0001' repeats the one at line 2: its record takes that line's value, and this "
+           "line's value is never read [-Wrepeated-key]\n" +
+           shown + ": 0 errors, 1 warning\n";
+  };
+  struct NameCase {
+    const char* file;
+    std::string shown;
+  };
+  const NameCase names[] = {
+      {"a b,c:d%e.txt", "a b,c:d%e.txt"},
+      {"it's.txt", "it's.txt"},
+      {"a\nb.txt", "'a'$'\\n''b.txt'"},
+      {"x\x1B[2J.txt", "'x'$'\\033''[2J.txt'"},
+  };
+  for (const NameCase& name : names) {
+    Expect(WARETAB_PATH, name.file, "items.dat",
+           {name.file, {"--check", "--no-caret", name.file}, repeated, 0, warning(name.shown)});
+  }
+  Expect(RELTAB_PATH, "my versions.ini", "versions.dat",
+         {"reltab", {"--check", "my versions.ini"}, "[1]\nVcrAdress=1\n", 0,
+          "my versions.ini: 0 errors, 0 warnings\n"});
+  Expect(WARETAB_PATH, "items.txt", "items.dat",
+         {"a missing input", {"--check", "a b.txt"}, std::nullopt, 1,
+          "waretab: 'a b.txt': No such file or directory\n"});
+}
+
 // Line numbers count LF, CR LF and a lone CR alike, and a byte-order mark
 // is no line of its own; the source line under a diagnostic is found by the
 // same rules. The input may come through a pipe.

@@ -34,4 +34,29 @@ TEST(QuoteTest, QuotesWhatAShellWouldTakeApart) {
   }
 }
 
+// The FILE of a gcc-form line: as gcc prints it, so that a problem matcher
+// takes the path whole and without quotes; quoted only where a control
+// character would break the line or reach the terminal.
+TEST(QuoteTest, NamesALocationAsGccDoes) {
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"items.txt", "items.txt"},
+      {"a b,c:d%e.txt", "a b,c:d%e.txt"},
+      {"it's \"x\".txt", "it's \"x\".txt"},
+      {"$HOME/*.txt", "$HOME/*.txt"},
+      {"gr\xC3\xB6\xC3\x9F" "e.txt", "gr\xC3\xB6\xC3\x9F" "e.txt"},
+      {"a\nb.txt", "'a'$'\\n''b.txt'"},
+      {"a b\r.txt", "'a b'$'\\r''.txt'"},
+      {"x\x1b[2J.txt", "'x'$'\\033''[2J.txt'"},
+      {"del\x7f", "'del'$'\\177'"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(LocationName(test.name), test.shown);
+  }
+}
+
 }  // namespace

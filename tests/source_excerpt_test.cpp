@@ -34,8 +34,9 @@ TEST(SourceExcerptTest, PointsAtTheBytesOfThePlaceWhateverTheLineHolds) {
        "    1 | [" + e_acute + "t" + e_acute + "]\n      |  ^~~\n"},
       {"a place within a UTF-8 character", "k=" + e_acute + "x", {1, 4, 2},
        "    1 | k=" + e_acute + "x\n      |   ^~\n"},
+      // U+1F528, an emoji, is wide; U+20AC, the euro sign, is not.
       {"four-byte and three-byte characters", "\xF0\x9F\x94\xA8\xE2\x82\xAC=x", {1, 8, 1},
-       "    1 | \xF0\x9F\x94\xA8\xE2\x82\xAC=x\n      |   ^\n"},
+       "    1 | \xF0\x9F\x94\xA8\xE2\x82\xAC=x\n      |    ^\n"},
       {"control characters by code point", std::string("a\x01\x1B[2Jb\x7F", 8), {5, 7, 1},
        "    5 | a<U+0001><U+001B>[2Jb<U+007F>\n      |                     ^\n"},
       {"a control character pointed at", "k=\x1Bz", {5, 3, 1}, "    5 | k=<U+001B>z\n      |   ^~~~~~~~\n"},
@@ -54,3 +55,49 @@ TEST(SourceExcerptTest, PointsAtTheBytesOfThePlaceWhateverTheLineHolds) {
 }
 
 }  // namespace
+
+// A terminal gives a wide character (CJK, Hangul, kana, fullwidth forms,
+// most emoji) two columns and a combining mark none, and shows nothing for
+// a zero-width character: the caret counts columns as the terminal does,
+// and a zero-width character is shown by its code point.
+TEST(SourceExcerptTest, CountsColumnsAsATerminalDoes) {
+  struct Case {
+    const char* what;
+    std::string line;
+    Place place;
+    std::string excerpt;
+  };
+  const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // three CJK ideographs
+  const std::string hangul = "\xED\x95\x9C";                              // U+D55C
+  const std::string fullwidth_a = "\xEF\xBC\xA1";                         // U+FF21
+  const std::string hiragana_a = "\xE3\x81\x82";                          // U+3042
+  const std::string acute = "\xCC\x81";                                   // U+0301, combining
+  const std::string zwsp = "\xE2\x80\x8B";                                // U+200B
+  const Case cases[] = {
+      {"CJK ideographs before the place", "0A01=" + nihongo + ",01020X0405", {1, 20, 2},
+       "    1 | 0A01=" + nihongo + ",01020X0405\n      | " + std::string(16, ' ') + "^~\n"},
+      {"a wide character pointed at", "k=" + nihongo + "x", {1, 6, 3},
+       "    1 | k=" + nihongo + "x\n      |     ^~\n"},
+      {"wide characters pointed at", "k=" + nihongo + "x", {1, 3, 9},
+       "    1 | k=" + nihongo + "x\n      |   ^~~~~~\n"},
+      {"Hangul, fullwidth and kana", hangul + fullwidth_a + hiragana_a + "=x", {1, 10, 1},
+       "    1 | " + hangul + fullwidth_a + hiragana_a + "=x\n      |       ^\n"},
+      {"a place within a wide character", "k=" + nihongo, {1, 4, 1},
+       "    1 | k=" + nihongo + "\n      |   ^~\n"},
+      {"a combining mark takes no column", "e" + acute + "=x", {1, 4, 1},
+       "    1 | e" + acute + "=x\n      |  ^\n"},
+      {"a name with a combining mark pointed at", "[e" + acute + "]", {1, 2, 3},
+       "    1 | [e" + acute + "]\n      |  ^\n"},
+      {"zero-width characters by code point",
+       "a" + zwsp + "b\xE2\x80\x8D" "c\xE2\x81\xA0" "d\xEF\xBB\xBF" "e", {1, 17, 1},
+       "    1 | a<U+200B>b<U+200D>c<U+2060>d<U+FEFF>e\n      | " + std::string(36, ' ') + "^\n"},
+      {"a zero-width character pointed at", "k=" + zwsp + "v", {1, 3, 3},
+       "    1 | k=<U+200B>v\n      |   ^~~~~~~~\n"},
+      {"a soft hyphen and a tag", "a\xC2\xAD" "b\xF3\xA0\x81\x81" "c", {1, 9, 1},
+       "    1 | a<U+00AD>b<U+E0041>c\n      | " + std::string(19, ' ') + "^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SourceExcerpt(c.line, c.place), c.excerpt);
+  }
+}

@@ -1,6 +1,11 @@
 #include "common/check/diagnostic.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "common/text/display_width.h"
+#include "common/text/hex_digits.h"
+#include "common/text/json_writing.h"
 
 namespace {
 
@@ -12,6 +17,13 @@ std::string Counted(std::size_t count, std::string_view noun) {
 }
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// "\u202E", or "\U000E0041" past U+FFFF, as C writes a character by its code.
+void AppendCodePointEscape(std::string& out, char32_t c) {
+  const int digits = c > 0xFFFF ? 8 : 4;
+  out.append(c > 0xFFFF ? "\\U" : "\\u");
+  for (int shift = 4 * (digits - 2); shift >= 0; shift -= 8) AppendHexByte(out, static_cast<std::uint8_t>(c >> shift));
+}
 
 }  // namespace
 
@@ -48,14 +60,21 @@ std::string QuotedExcerpt(std::string_view text) {
     shortened = true;
   }
   std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      quoted.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+  while (!text.empty()) {
+    std::size_t length = Utf8SequenceLength(text);
+    const char32_t c = length > 0 ? DecodeUtf8(text, length) : 0;
+    if (length == 0 || (c < 0x80 && IsShownByCodePoint(c))) {
+      length = 1;
+      quoted.append("\\x");
+      AppendHexByte(quoted, static_cast<std::uint8_t>(text[0]));
+    } else if (c == '\\') {
+      quoted.append("\\\\");
+    } else if (IsShownByCodePoint(c)) {
+      AppendCodePointEscape(quoted, c);
     } else {
-      quoted += c;
+      quoted.append(text.substr(0, length));
     }
+    text.remove_prefix(length);
   }
   quoted += "'";
   if (shortened) quoted += "...";

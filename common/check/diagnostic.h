@@ -53,9 +53,14 @@ std::string FormatSummary(std::string_view file, std::size_t errors, std::size_t
 // Puts the diagnostics in line order; those of one line keep their order.
 void SortByLine(std::vector<Diagnostic>& diagnostics);
 
-// A text of the input as a diagnostic shows it: in single quotes, control
-// characters written as \xNN so that none reaches a terminal, and a text of
-// more than kExcerptLength bytes shortened to its start, cut before a
+// A text of the input as a diagnostic shows it: in single quotes, with
+// nothing that steers a terminal or hides, and read back to one text only:
+// a backslash doubled ("\\"), a C0 control, DEL or a byte that is no part
+// of a valid UTF-8 character written "\xNN", and the other characters that
+// the source line shows as "<U+XXXX>" (C1 controls, bidirectional
+// formatting, zero-width and other invisible ones; IsShownByCodePoint in
+// display_width.h) written "\uXXXX" ("\UXXXXXXXX" past U+FFFF). A text of
+// more than kExcerptLength bytes is shortened to its start, cut before a
 // UTF-8 character rather than within it, with "..." after the quotes. The
 // command line quotes its own texts (file names, options) its own way.
 inline constexpr std::size_t kExcerptLength = 60;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/text/display_width.h"
 #include "common/text/json_writing.h"
 
 namespace {
@@ -17,22 +18,6 @@ struct Shown {
   std::size_t end;
   std::size_t columns;
 };
-
-// The code point of the valid UTF-8 character of `length` bytes at the
-// start of `text`.
-char32_t CodePoint(Text text, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  char32_t value = length == 1 ? lead : lead & (0xFFu >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-  return value;
-}
-
-// Characters shown by their code point: they would steer the terminal or
-// reorder the text around them.
-bool IsEscaped(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 constexpr char kHexLower[] = "0123456789abcdef";
@@ -51,20 +36,24 @@ std::vector<Shown> ShowLine(Text line, std::string& out) {
   for (std::size_t at = 0; at < line.size();) {
     const std::size_t before = out.size();
     std::size_t length = Utf8SequenceLength(line.substr(at));
-    const char32_t c = length > 0 ? CodePoint(line.substr(at), length) : 0;
+    const char32_t c = length > 0 ? DecodeUtf8(line.substr(at), length) : 0;
+    // Every piece but a character shown as itself is ASCII, a column a byte.
+    std::size_t columns = 0;
     if (length == 0) {
       const auto byte = static_cast<unsigned char>(line[at]);
       out.append("<").append(1, kHexLower[byte >> 4]).append(1, kHexLower[byte & 0xF]).append(">");
       length = 1;
+      columns = out.size() - before;
     } else if (c == '\t') {
-      out.append(kTabStop - column % kTabStop, ' ');
-    } else if (IsEscaped(c)) {
+      columns = kTabStop - column % kTabStop;
+      out.append(columns, ' ');
+    } else if (IsShownByCodePoint(c)) {
       out += CodePointEscape(c);
+      columns = out.size() - before;
     } else {
       out.append(line.substr(at, length));
+      columns = CharacterColumns(c);
     }
-    // Every piece but a plain character is ASCII, a column a byte.
-    const std::size_t columns = length > 1 && !IsEscaped(c) ? 1 : out.size() - before;
     pieces.push_back({at, at + length, columns});
     column += columns;
     at += length;
@@ -86,26 +75,28 @@ std::string SourceExcerpt(Text line, const Place& place) {
   excerpt += '\n';
   excerpt += Gutter(std::string(number.size(), ' '));
 
-  // The bytes pointed at, as offsets into the line.
+  // The bytes pointed at, as offsets into the line, and the columns of the
+  // pieces that hold them: the "^" stands in the first column, a "~" in each
+  // further one. A range of no columns (a combining mark) gets the "^" alone.
   const std::size_t first = std::min(place.column > 0 ? place.column - 1 : 0, line.size());
   const std::size_t last = std::min(first + place.length, line.size());  // one past
-  std::size_t column = 0;
-  bool caret = false;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool started = false;
   for (const Shown& piece : pieces) {
     if (piece.end <= first) {
-      column += piece.columns;
+      start += piece.columns;
       continue;
     }
-    if (caret && piece.begin >= last) break;
-    if (!caret) {
-      excerpt.append(column, ' ');
-      excerpt += '^';
-      if (place.length > 0) excerpt.append(piece.columns - 1, '~');
-      caret = true;
-    } else {
-      excerpt.append(piece.columns, '~');
+    if (!started) {
+      end = start;
+      started = true;
+    } else if (piece.begin >= last) {
+      break;
     }
+    end += piece.columns;
   }
-  if (!caret) excerpt.append(column, ' ').append("^");  // at the end of the line
+  excerpt.append(start, ' ').append("^");
+  if (place.length > 0 && end > start + 1) excerpt.append(end - start - 1, '~');
   return excerpt += '\n';
 }

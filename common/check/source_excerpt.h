@@ -15,10 +15,14 @@
 // the caret line stays aligned with it:
 //  - a tab is expanded to spaces, up to the next multiple of 8 columns;
 //  - a control character (C0, DEL, C1), a bidirectional formatting
-//    character and the line and paragraph separators are shown as
-//    "<U+XXXX>", and a byte that is not part of a valid UTF-8 character as
-//    "<xx>", as gcc shows them; the "^~" spans the whole of such a text;
-//  - every other UTF-8 character takes one column.
+//    character, the line and paragraph separators and the zero-width and
+//    other invisible characters are shown as "<U+XXXX>", and a byte that is
+//    not part of a valid UTF-8 character as "<xx>", as gcc shows them; the
+//    "^~" spans the whole of such a text;
+//  - every other UTF-8 character is shown as it is, in the columns a
+//    terminal gives it: two for a wide one (CJK, Hangul, kana, fullwidth
+//    forms, most emoji), none for a combining mark, one for the rest
+//    (CharacterColumns in display_width.h).
 // A long line is shown whole, as gcc shows it.
 #pragma once
 

@@ -79,7 +79,7 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
     report.file_bytes = input.AsText();
     report.diagnostics = diagnostics;
     if (options.format == DiagnosticsFormat::kText) {
-      WriteTextDiagnostics(report, shown, options.caret);
+      WriteTextDiagnostics(report, LocationInputName(files.input), options.caret);
     } else {
       out = MachineText(program, check, options.format, report);
     }

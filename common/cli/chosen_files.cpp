@@ -80,3 +80,7 @@ std::string DirectoryProblem(std::string_view directory, int error) {
 std::string InputName(const std::string& path) { return IsStream(path) ? "standard input" : QuoteName(path); }
 
 std::string OutputName(const std::string& path) { return IsStream(path) ? "standard output" : QuoteName(path); }
+
+std::string LocationInputName(const std::string& path) {
+  return IsStream(path) ? "standard input" : LocationName(path);
+}

@@ -42,3 +42,8 @@ std::string DirectoryProblem(std::string_view directory, int error);
 // "standard output" for "-", else the path, quoted where it must be.
 std::string InputName(const std::string& path);
 std::string OutputName(const std::string& path);
+
+// How the text form of --check names the input in its "FILE:LINE:COL:"
+// lines and its summary: "standard input" for "-", else the path as gcc
+// names a file (LocationName in quote.h).
+std::string LocationInputName(const std::string& path);

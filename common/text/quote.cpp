@@ -74,4 +74,11 @@ std::string QuoteName(std::string_view name) {
   return plain ? std::string(name) : Quote(name);
 }
 
+std::string LocationName(std::string_view name) {
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    return IsControl(static_cast<unsigned char>(c));
+  });
+  return control ? QuoteName(name) : std::string(name);
+}
+
 std::string QuoteAlways(std::string_view text) { return text.empty() ? "''" : Quote(text); }

@@ -14,6 +14,13 @@
 // `name` as it is when it has nothing a shell would take apart, else quoted.
 std::string QuoteName(std::string_view name);
 
+// `name` as the FILE of a gcc-form line ("FILE:LINE:COL: error: ...") and
+// of the summary after them: as it is, as gcc prints it and as the problem
+// matchers that read those lines take it, unless it holds a control
+// character, which would break the line or steer the terminal; then quoted
+// as QuoteName quotes it.
+std::string LocationName(std::string_view name);
+
 // `text` always in quotes, for what a message quotes whatever it holds
 // (an option, an operand).
 std::string QuoteAlways(std::string_view text);
