@@ -73,6 +73,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   StandardStreams streams(file_system);
   if (line.mode == Mode::Convert) return RunConversion(files, line.verbose, parts.convert, streams);
 
+  // The plain run writes no file by rename and keeps the signals' actions.
+  RemoveTemporaryFileOnEndingSignals();
   // The check and the decompiler end a failure with a line of their own,
   // an input cut short under them included.
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
