@@ -213,7 +213,9 @@ TEST_P(FaultTest, AReportNobodyReadsStillEndsWithExitCode1) {
 // Every mode under the same faults: the plain run ends in its report, the
 // check and the decompiler in one line of their own; none ends by a signal,
 // and none leaves a file that is not whole.
-enum class Fault { kInputCutShort, kFileSizeLimit, kMemoryLimit, kFullDisk };
+// kInputCutInLastPage: the input of two records cut to one, inside the
+// page that holds both: no bus error, the second record reads as zeros.
+enum class Fault { kInputCutShort, kInputCutInLastPage, kFileSizeLimit, kMemoryLimit, kFullDisk };
 enum class Mode { kCompile, kCheck, kDecompile };
 
 struct ModeFault {
@@ -294,6 +296,17 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
        {"--decompile", "--format=csv", "-o", "text.ini"}, "%p: text.ini: File too large\n", true},
       {"decompile to JSON, full disk on standard output", Mode::kDecompile, Fault::kFullDisk,
        {"--decompile", "--format=json"}, "%p: standard output: No space left on device\n", true},
+      // What was read after the cut is not the file: no refusal of a record,
+      // no diagnostic and no text of it, but the line of the cut.
+      {"decompile, input cut in its last page", Mode::kDecompile, Fault::kInputCutInLastPage,
+       {"--decompile", "-o", "text.ini"}, "%p: %out: the file was cut short while it was read\n", true},
+      {"decompile to JSON, input cut in its last page", Mode::kDecompile, Fault::kInputCutInLastPage,
+       {"--decompile", "--format=json", "-o", "text.ini"}, "%p: %out: the file was cut short while it was read\n",
+       true},
+      {"check, input cut in its last page", Mode::kCheck, Fault::kInputCutInLastPage, {"--check"}, cut_short,
+       true},
+      {"check in JSON, input cut in its last page", Mode::kCheck, Fault::kInputCutInLastPage,
+       {"--check", "--diagnostics-format=json", "-o", "text.ini"}, cut_short, true},
   };
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
@@ -314,7 +327,13 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
     for (const std::string& argument : test.arguments) options.arguments.push_back(Filled(argument, program));
     std::string kept = writes_text || test.mode == Mode::kDecompile ? dir_ / "text.ini" : Output();
     switch (test.fault) {
-      case Fault::kInputCutShort: {
+      case Fault::kInputCutShort:
+      case Fault::kInputCutInLastPage: {
+        if (test.fault == Fault::kInputCutInLastPage) {
+          const std::size_t half =
+              test.mode == Mode::kDecompile ? program.record_size : std::string(program.two_records).size() / 2;
+          options.environment.push_back("CUT_SHORT_TO=" + std::to_string(half));
+        }
         options.environment.push_back(std::string("LD_PRELOAD=") + CUT_SHORT_PATH);
         const char* asan = std::getenv("ASAN_OPTIONS");
         options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +

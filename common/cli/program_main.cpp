@@ -77,8 +77,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   RemoveTemporaryFileOnEndingSignals();
   // The check and the decompiler end a failure with a line of their own,
   // an input cut short under them included.
-  SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
-                             ": the file was cut short while it was read\n");
+  SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) + ": " +
+                             std::string(kCutShortWhat) + "\n");
   if (line.mode == Mode::Check) return RunCheck(program, files, check.options, parts.check, streams);
   // The parser has let only the names of formats through.
   const DecompileFormat format =
