@@ -125,10 +125,17 @@ TEST_F(CheckProgramTest, WaretabListsEveryProblemAndWritesNothing) {
        "    3 | 0001=<U+001B>[31mx<U+007F>,0102030405\n"
        "      | ^~~~\n"
        "items.txt: 0 errors, 1 warning\n"},
-      {"a missing default input", {"--check"}, std::nullopt, 1,
-       "waretab: items.txt: No such file or directory\n"},
+      // As the plain run, which reads it as an empty table and exits 0.
+      {"a missing default input", {"--check"}, std::nullopt, 0,
+       "waretab: items.txt: note: no such file; it reads as an empty table\n"
+       "items.txt: 0 errors, 0 warnings\n"},
+      {"a missing default input, strict", {"--check", "--strict", "--no-caret"}, std::nullopt, 0,
+       "waretab: items.txt: note: no such file; it reads as an empty table\n"
+       "items.txt: 0 errors, 0 warnings\n"},
       {"a named input", {"--check", "other.txt"}, std::nullopt, 1,
        "waretab: other.txt: No such file or directory\n"},
+      {"a named input that is the default's name", {"--check", "items.txt"}, std::nullopt, 1,
+       "waretab: items.txt: No such file or directory\n"},
   };
   for (const CheckCase& test : cases) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
 }
@@ -195,6 +202,9 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
        "versions.ini: 2 errors, 1 warning\n"},
       {"a directory", {"--check", "."}, std::nullopt, 1,
        "reltab: .: Is a directory\n"},
+      {"a missing default input", {"--check"}, std::nullopt, 0,
+       "reltab: versions.ini: note: no such file; it reads as an empty table\n"
+       "versions.ini: 0 errors, 0 warnings\n"},
   };
   for (const CheckCase& test : cases) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
 }
@@ -409,8 +419,13 @@ TEST_F(CheckProgramTest, MachineFormatsGoToStandardOutputOrAWholeFile) {
        "-Wno-repeated-key"}, true, false, 0, "", "", "old"},
       {"--strict fails on the warning", {"--check", "--strict", "--diagnostics-format=github"}, true, false, 1,
        command, "", "old"},
-      {"a missing input", {"--check", "--diagnostics-format=json", "-o", "report.txt"}, false, false, 1, "",
-       "waretab: items.txt: No such file or directory\n", "old"},
+      {"a missing default input is an empty table", {"--check", "--diagnostics-format=json", "-o", "report.txt"},
+       false, false, 0, "", "",
+       "{\n  \"file\": \"items.txt\",\n  \"diagnostics\": [],\n  \"errors\": 0,\n  \"warnings\": 0\n}\n"},
+      {"an empty table on standard output", {"--check", "--diagnostics-format=github"}, false, false, 0, "", "",
+       "old"},
+      {"a missing named input", {"--check", "--diagnostics-format=json", "-o", "report.txt", "items.txt"}, false,
+       false, 1, "", "waretab: items.txt: No such file or directory\n", "old"},
       {"a full standard output", {"--check", "--diagnostics-format=sarif"}, true, true, 1, "",
        "waretab: standard output: No space left on device\n", "old"},
       {"the input as output", {"--check", "--diagnostics-format=json", "-o", "items.txt"}, true, false, 2, "",

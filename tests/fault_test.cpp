@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -210,7 +213,9 @@ TEST_P(FaultTest, AReportNobodyReadsStillEndsWithExitCode1) {
 // Every mode under the same faults: the plain run ends in its report, the
 // check and the decompiler in one line of their own; none ends by a signal,
 // and none leaves a file that is not whole.
-enum class Fault { kInputCutShort, kFileSizeLimit, kMemoryLimit, kFullDisk };
+// kInputCutInLastPage: the input of two records cut to one, inside the
+// page that holds both: no bus error, the second record reads as zeros.
+enum class Fault { kInputCutShort, kInputCutInLastPage, kFileSizeLimit, kMemoryLimit, kFullDisk };
 enum class Mode { kCompile, kCheck, kDecompile };
 
 struct ModeFault {
@@ -291,6 +296,17 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
        {"--decompile", "--format=csv", "-o", "text.ini"}, "%p: text.ini: File too large\n", true},
       {"decompile to JSON, full disk on standard output", Mode::kDecompile, Fault::kFullDisk,
        {"--decompile", "--format=json"}, "%p: standard output: No space left on device\n", true},
+      // What was read after the cut is not the file: no refusal of a record,
+      // no diagnostic and no text of it, but the line of the cut.
+      {"decompile, input cut in its last page", Mode::kDecompile, Fault::kInputCutInLastPage,
+       {"--decompile", "-o", "text.ini"}, "%p: %out: the file was cut short while it was read\n", true},
+      {"decompile to JSON, input cut in its last page", Mode::kDecompile, Fault::kInputCutInLastPage,
+       {"--decompile", "--format=json", "-o", "text.ini"}, "%p: %out: the file was cut short while it was read\n",
+       true},
+      {"check, input cut in its last page", Mode::kCheck, Fault::kInputCutInLastPage, {"--check"}, cut_short,
+       true},
+      {"check in JSON, input cut in its last page", Mode::kCheck, Fault::kInputCutInLastPage,
+       {"--check", "--diagnostics-format=json", "-o", "text.ini"}, cut_short, true},
   };
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
@@ -311,7 +327,13 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
     for (const std::string& argument : test.arguments) options.arguments.push_back(Filled(argument, program));
     std::string kept = writes_text || test.mode == Mode::kDecompile ? dir_ / "text.ini" : Output();
     switch (test.fault) {
-      case Fault::kInputCutShort: {
+      case Fault::kInputCutShort:
+      case Fault::kInputCutInLastPage: {
+        if (test.fault == Fault::kInputCutInLastPage) {
+          const std::size_t half =
+              test.mode == Mode::kDecompile ? program.record_size : std::string(program.two_records).size() / 2;
+          options.environment.push_back("CUT_SHORT_TO=" + std::to_string(half));
+        }
         options.environment.push_back(std::string("LD_PRELOAD=") + CUT_SHORT_PATH);
         const char* asan = std::getenv("ASAN_OPTIONS");
         options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
@@ -344,6 +366,85 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
       EXPECT_EQ(FileExists(kept) ? ReadFile(kept) : "(none)", before);
     }
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// A run ended by a signal while it writes a text to -o FILE removes the
+// temporary file beside FILE, leaves FILE as it was, and still ends by that
+// signal. The temporary file's writes never return (stall_temporary_writes),
+// so the signal comes while it exists, however fast the disk.
+struct EndingSignal {
+  const char* name;
+  std::vector<std::string> arguments;
+  int signal;
+};
+
+TEST_P(ModeFaultTest, ASignalThatEndsAWriteRemovesTheTemporaryFile) {
+  const Program& program = GetParam();
+  const std::vector<std::string> decompile = {"--decompile", "-o", "text.ini"};
+  const std::vector<std::string> json = {"--decompile", "--format=json", "-o", "text.ini"};
+  const std::vector<std::string> check = {"--check", "--diagnostics-format=json", "-o", "text.ini"};
+  const std::vector<EndingSignal> cases = {
+      {"decompile to JSON, SIGTERM", json, SIGTERM},   {"decompile to JSON, SIGHUP", json, SIGHUP},
+      {"decompile, SIGINT", decompile, SIGINT},        {"decompile, SIGPIPE", decompile, SIGPIPE},
+      {"decompile, SIGQUIT", decompile, SIGQUIT},      {"check in JSON, SIGTERM", check, SIGTERM},
+      {"check in JSON, SIGHUP", check, SIGHUP},
+  };
+  for (const EndingSignal& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
+    WriteRecordFile();
+    WriteFile(Input(), program.two_records);
+    WriteFile(dir_ / "text.ini", "old text");
+
+    std::vector<std::string> strings = {program.path};
+    strings.insert(strings.end(), test.arguments.begin(), test.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : strings) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> variables = {
+        std::string("LD_PRELOAD=") + STALL_WRITES_PATH,
+        std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with("LD_PRELOAD=") &&
+          !std::string_view(*variable).starts_with("ASAN_OPTIONS=")) {
+        envp.push_back(*variable);
+      }
+    }
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The program starts with the signal's default action, whatever the test's.
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      std::signal(test.signal, SIG_DFL);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      if (chdir(dir_.path().c_str()) != 0) _exit(120);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(124);
+    }
+    // Bounded: a run that never makes its temporary file fails the test.
+    bool made = false;
+    for (int wait = 0; wait < 1000 && !made; ++wait) {
+      for (const std::string& name : Leftovers()) made = made || name.starts_with(".text.ini.");
+      if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(made);
+    kill(pid, made ? test.signal : SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), test.signal);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dir_ / "text.ini"), "old text");
   }
 }
 

@@ -39,6 +39,9 @@ void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, boo
   WriteText(STDERR_FILENO, out);
 }
 
+// What the text form says, before the summary, of a missing default input.
+constexpr std::string_view kMissingDefaultNote = "no such file; it reads as an empty table";
+
 // The directory that relative paths start from, for the SARIF log.
 std::string WorkingDirectory() {
   std::string directory(256, '\0');
@@ -70,8 +73,16 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
   CheckReport report{files.input, {}, {}, 0, 0};
   std::string out;
   try {
-    const FileContents input = ReadWholeInput(file_system, files.input);
+    // A missing default input is the empty table the plain run reads.
+    const WholeInput input(file_system, files.input,
+                           files.input_named ? WholeInput::Missing::kError : WholeInput::Missing::kEmpty);
     std::vector<Diagnostic> diagnostics = check.run(input.AsText());
+    // A file cut inside its last page reads as zeros there, which the
+    // check would blame on the table.
+    if (input.CutShort()) {
+      WriteFailureLine(program.name, shown, kCutShortWhat);
+      return 1;
+    }
     std::erase_if(diagnostics, [&options](const Diagnostic& d) { return !options.warnings.Shows(*d.kind); });
     for (const Diagnostic& diagnostic : diagnostics) {
       ++(diagnostic.severity() == Severity::kError ? report.errors : report.warnings);
@@ -79,6 +90,10 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
     report.file_bytes = input.AsText();
     report.diagnostics = diagnostics;
     if (options.format == DiagnosticsFormat::kText) {
+      if (input.WasMissing()) {
+        WriteText(STDERR_FILENO,
+                  std::string(program.name) + ": " + shown + ": note: " + std::string(kMissingDefaultNote) + "\n");
+      }
       WriteTextDiagnostics(report, LocationInputName(files.input), options.caret);
     } else {
       out = MachineText(program, check, options.format, report);

@@ -12,9 +12,11 @@
 // --no-caret leaves them out. In a machine format (diagnostics_format.h),
 // on standard output or to the FILE that -o names, and nothing on standard
 // error. In every format, a warning that a -Wno-NAME option hides is
-// neither written nor counted. An input that cannot be read (a
-// missing file among them: there is nothing to check) ends the check with
-// one line, as any other failure does (failure_line.h).
+// neither written nor counted. A missing default input is the
+// empty table the plain run reads: in text a note before the summary says
+// so. An input that cannot be read (a named one that is missing among them:
+// there is nothing to check), or one cut short while it was read, ends the
+// check with one line, as any other failure does (failure_line.h).
 #pragma once
 
 #include <span>

@@ -15,8 +15,20 @@ int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verb
   std::string text;
   std::size_t records = 0;
   try {
-    const FileContents input = ReadWholeInput(file_system, files.input);
-    text = decompile(input.AsText(), input_name, format);
+    const WholeInput input(file_system, files.input);
+    bool cut_short = false;
+    try {
+      text = decompile(input.AsText(), input_name, format);
+    } catch (...) {
+      if (!input.CutShort()) throw;
+      cut_short = true;
+    }
+    // A file cut inside its last page reads as zeros there: a refusal, a
+    // failed compile check, or a text that is not the file's.
+    if (cut_short || input.CutShort()) {
+      WriteFailureLine(program.name, input_name, kCutShortWhat);
+      return 1;
+    }
     records = input.AsText().size() / program.record_size;
   } catch (...) {
     return EndWithFailureLine(program.name, input_name);

@@ -17,3 +17,7 @@ int EndWithFailureLine(std::string_view program, std::string_view subject);
 // Writes "PROGRAM: SUBJECT: WHAT" (or "PROGRAM: WHAT" for an empty subject)
 // and a line feed to standard error as one write. Allocates nothing.
 void WriteFailureLine(std::string_view program, std::string_view subject, std::string_view what);
+
+// What the line says of an input cut short while the run read it:
+// "PROGRAM: FILE: the file was cut short while it was read".
+inline constexpr std::string_view kCutShortWhat = "the file was cut short while it was read";

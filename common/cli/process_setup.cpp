@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "common/files/mapping_faults.h"
+#include "common/files/temporary_slot.h"
 
 namespace {
 
@@ -23,6 +24,17 @@ std::optional<bool> FillWhenClosed(int fd) {
   return true;
 }
 
+// Removes the temporary file of a text being written, then ends the process
+// by the same signal: SA_RESETHAND has put back its default action, and
+// SA_NODEFER has left it unblocked, so that the signal raised again ends the
+// process here, with the status it would have had.
+void OnEndingSignal(int signal) {
+  const int error = errno;
+  RemoveRegisteredTemporary();
+  raise(signal);
+  errno = error;  // an action other than ending: back to the run
+}
+
 }  // namespace
 
 std::optional<ClosedStreams> SetUpProcess() {
@@ -33,4 +45,21 @@ std::optional<ClosedStreams> SetUpProcess() {
   const std::optional<bool> error = FillWhenClosed(STDERR_FILENO);
   if (!input || !output || !error) return std::nullopt;
   return ClosedStreams{*input, *output};
+}
+
+void RemoveTemporaryFileOnEndingSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous {};
+    // One ignored from the start (nohup, a shell's background job) stays so.
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    // The others wait until this one has ended the process.
+    sigemptyset(&action.sa_mask);
+    for (const int other : kEndingSignals) {
+      if (other != signal) sigaddset(&action.sa_mask, other);
+    }
+    sigaction(signal, &action, nullptr);
+  }
 }

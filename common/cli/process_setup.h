@@ -20,3 +20,10 @@ struct ClosedStreams {
 // Which standard streams were closed, or nothing when a closed one could
 // not be filled (errno set).
 std::optional<ClosedStreams> SetUpProcess();
+
+// For the modes that write a text by rename (the check's -o FILE, the
+// decompiler): a run ended by SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM,
+// SIGTERM or SIGXCPU removes the temporary file it is writing
+// (common/files/temporary_slot.h) and then ends by that signal, as it would
+// have without. A signal ignored when the program started stays ignored.
+void RemoveTemporaryFileOnEndingSignals();

@@ -73,10 +73,12 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   StandardStreams streams(file_system);
   if (line.mode == Mode::Convert) return RunConversion(files, line.verbose, parts.convert, streams);
 
+  // The plain run writes no file by rename and keeps the signals' actions.
+  RemoveTemporaryFileOnEndingSignals();
   // The check and the decompiler end a failure with a line of their own,
   // an input cut short under them included.
-  SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) +
-                             ": the file was cut short while it was read\n");
+  SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) + ": " +
+                             std::string(kCutShortWhat) + "\n");
   if (line.mode == Mode::Check) return RunCheck(program, files, check.options, parts.check, streams);
   return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
 }

@@ -1,15 +1,37 @@
 #include "common/cli/whole_input.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 
 #include "common/files/preopened_file.h"
 #include "common/report/exceptions.h"
 
-FileContents ReadWholeInput(FileSystem& file_system, const std::string& path) {
-  const int fd = OpenForReading(file_system, path);
-  if (fd < 0) RaiseSystemError(errno);
-  PreopenedFile input(file_system, path, fd);
-  std::optional<FileContents> contents = ReadWholeFile(input, path.c_str());
-  if (!contents) RaiseSystemError(ENOENT);  // the open was its own: not reached
-  return std::move(*contents);
+WholeInput::WholeInput(FileSystem& file_system, const std::string& path, Missing missing)
+    : file_system_(file_system) {
+  fd_ = OpenForReading(file_system, path);
+  if (fd_ < 0) {
+    if (errno == ENOENT && missing == Missing::kEmpty) {
+      missing_ = true;
+      return;
+    }
+    RaiseSystemError(errno);
+  }
+  try {
+    contents_ = ReadOpenFile(file_system, fd_);
+  } catch (...) {
+    file_system.Close(fd_);
+    throw;
+  }
+}
+
+WholeInput::~WholeInput() {
+  if (fd_ >= 0) file_system_.Close(fd_);
+}
+
+bool WholeInput::CutShort() const {
+  struct stat status {};
+  return fd_ >= 0 && file_system_.FileStatus(fd_, &status) == 0 && S_ISREG(status.st_mode) &&
+         static_cast<std::uintmax_t>(status.st_size) < contents_.AsText().size();
 }

@@ -69,7 +69,10 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
     RaiseSystemError(errno);
   }
   Descriptor descriptor(file_system, fd);
+  return ReadOpenFile(file_system, fd);
+}
 
+FileContents ReadOpenFile(FileSystem& file_system, int fd) {
   FileContents contents;
   struct stat status {};
   if (file_system.FileStatus(fd, &status) == 0 && S_ISREG(status.st_mode) &&

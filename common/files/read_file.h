@@ -26,7 +26,7 @@ class FileContents {
   Text AsText() const { return Text(data_, size_); }
 
  private:
-  friend std::optional<FileContents> ReadWholeFile(FileSystem&, const char*);
+  friend FileContents ReadOpenFile(FileSystem&, int);
   // Raises EOutOfMemory when the memory cannot be had; the old buffer then
   // stays as it was.
   void Reserve(std::size_t capacity);
@@ -50,3 +50,8 @@ class FileContents {
 // that lends its files' memory (FileSystem::LendsMappedFiles) gives the
 // contents that memory, which must outlive them.
 std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* path);
+
+// The same from `fd`, open for reading, which is left open: for a reader
+// that opens its file itself (a missing file is then its own error) and
+// asks about it again afterwards.
+FileContents ReadOpenFile(FileSystem& file_system, int fd);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/files/standard_streams.h"
+#include "common/files/temporary_slot.h"
 #include "common/report/exceptions.h"
 
 namespace {
@@ -54,15 +55,29 @@ void WriteTextFile(FileSystem& file_system, const std::string& path, std::string
   const mode_t mode = exists ? status.st_mode & 07777 : 0666;
   std::string temporary;
   int fd = -1;
-  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = NameBeside(path, attempt);
-    fd = file_system.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) break;
+  {
+    // Each name is registered before the file is made, with the ending
+    // signals held, so that a run they end removes it (temporary_slot.h).
+    const EndingSignalsHeld held;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      temporary = NameBeside(path, attempt);
+      RegisterTemporary(temporary.c_str());
+      fd = file_system.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      const int error = errno;
+      UnregisterTemporary();  // the name is another's, or nothing's
+      RaiseSystemError(error);
+    }
   }
-  if (fd < 0) RaiseSystemError(errno);
-  if (!WriteAndClose(file_system, fd, text) || file_system.Rename(temporary.c_str(), path.c_str()) != 0) {
+  const bool written = WriteAndClose(file_system, fd, text);
+  const EndingSignalsHeld held;
+  if (!written || file_system.Rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     file_system.Remove(temporary.c_str());
+    UnregisterTemporary();
     RaiseSystemError(error);
   }
+  UnregisterTemporary();
 }
