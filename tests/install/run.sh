@@ -96,7 +96,7 @@ grep -q '/bin/waretab$' <<<"$listing" || fail "the tarball has no bin/waretab"
 if command -v dpkg-deb >/dev/null; then
   (cd "$build" && cpack -G DEB >/dev/null 2>&1)
   listing=$(dpkg-deb -c "$build"/tabcompilers_*.deb)
-  grep -q '/usr/share/man/man1/reltab.1$' <<<"$listing" || fail "the Debian package has no reltab.1"
+  grep -q '/usr/share/man/man1/reltab\.1\.gz$' <<<"$listing" || fail "the Debian package has no reltab.1.gz"
 fi
 bash "$root/tests/install/package.sh" "$build" "$stage" "$work/plain"
 bash "$root/tests/install/check_formats.sh"
