@@ -1,6 +1,7 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it:
 #   cpack -G TGZ    a tarball of bin/, share/man/ and lib/cmake/
-#   cpack -G DEB    a Debian package installing to /usr
+#   cpack -G DEB    a Debian package installing to /usr, its man pages
+#                   gzipped, with /usr/share/doc/tabcompilers/copyright
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -39,10 +40,12 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "tabcompilers team")
 set(CPACK_PACKAGE_CONTACT "tabcompilers team <tabcompilers@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# (In lines: the Debian package's description keeps them, and asks for
+# lines of 80 characters at most.)
 set(CPACK_PACKAGE_DESCRIPTION "\
-waretab compiles an item list (items.txt) into 66-byte item records \
-(items.dat), reltab a version list (versions.ini) into 1064-byte version \
-records (versions.dat). Both read INI text, take -o, -C and - for the \
+waretab compiles an item list (items.txt) into 66-byte item records
+(items.dat), reltab a version list (versions.ini) into 1064-byte version
+records (versions.dat). Both read INI text, take -o, -C and - for the
 standard streams, and fit into Make and CMake builds.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
@@ -50,6 +53,9 @@ set(CPACK_GENERATOR TGZ)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Its man pages gzipped and its copyright file (cmake/copyright), added to
+# the staged files of that package only.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debianPackageFiles.cmake)
 # The libraries the programs link, as dpkg-shlibdeps finds them where it is
 # installed (dpkg-dev); else those of the C++ runtime they are built with.
 find_program(TABS_DPKG_SHLIBDEPS dpkg-shlibdeps)

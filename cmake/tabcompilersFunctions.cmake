@@ -18,6 +18,10 @@
 #   EXCLUDE_FROM_ALL  <target> is not part of the default build (as with
 #                     add_executable); by default it is
 #
+# Each keyword is given at most once; a repeated or unknown one, a missing
+# INPUT or a target name already in use stops the configuration with a
+# message naming the call.
+#
 # The programs are the targets tabcompilers::waretab and tabcompilers::reltab:
 # the installed ones after find_package(tabcompilers), the ones built in the
 # tree when the project is added with add_subdirectory or FetchContent.
@@ -34,6 +38,29 @@ function(_tabcompilers_compile program)
                         "usage: ${caller}(<target> INPUT <file> [OUTPUT <file>] [CHECK] [EXCLUDE_FROM_ALL])")
   endif()
   set(name "${ARGV1}")
+  # cmake_parse_arguments keeps the last of a keyword given twice and says
+  # nothing: a call that names two inputs would compile one of them.
+  set(keywords "")
+  set(index 2)
+  while(index LESS ARGC)
+    if(ARGV${index} MATCHES "^(INPUT|OUTPUT|CHECK|EXCLUDE_FROM_ALL)$")
+      list(APPEND keywords "${ARGV${index}}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endwhile()
+  set(repeated "")
+  foreach(keyword INPUT OUTPUT CHECK EXCLUDE_FROM_ALL)
+    set(uses ${keywords})
+    list(FILTER uses INCLUDE REGEX "^${keyword}$")
+    list(LENGTH uses count)
+    if(count GREATER 1)
+      list(APPEND repeated ${keyword})
+    endif()
+  endforeach()
+  if(repeated)
+    list(JOIN repeated ", " repeated)
+    message(FATAL_ERROR "${caller}(${name}): ${repeated} given more than once")
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "CHECK;EXCLUDE_FROM_ALL" "INPUT;OUTPUT" "")
   if(arg_UNPARSED_ARGUMENTS)
     list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)

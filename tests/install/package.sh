@@ -123,6 +123,9 @@ bad_uses=(
   'waretab_compile(items INPUT)|waretab_compile(items): no value given for INPUT'
   'waretab_compile(INPUT items.txt)|waretab_compile: the first argument must be the name of the target'
   'reltab_compile(versions INPUT versions.ini OUPUT v.dat)|reltab_compile(versions): unknown arguments: OUPUT v.dat'
+  'waretab_compile(items INPUT items.txt INPUT more.txt)|waretab_compile(items): INPUT given more than once'
+  'reltab_compile(versions CHECK INPUT versions.ini OUTPUT a.dat CHECK OUTPUT b.dat)|reltab_compile(versions): OUTPUT, CHECK given more than once'
+  'waretab_compile(items INPUT items.txt EXCLUDE_FROM_ALL EXCLUDE_FROM_ALL)|waretab_compile(items): EXCLUDE_FROM_ALL given more than once'
   'reltab_compile(taken INPUT versions.ini)|reltab_compile(taken): a target named '\''taken'\'' already exists'
   'reltab_compile(versions INPUT -)|reltab_compile(versions): INPUT and OUTPUT must name files'
   'find_package(tabcompilers 2 CONFIG REQUIRED)|compatible with requested version "2"'
@@ -165,15 +168,36 @@ for from in subdirectory fetchcontent; do
 done
 
 # The packages CPack made hold the CMake package, and the Debian one's is
-# found and works where it is unpacked.
+# found and works where it is unpacked; the Debian one holds what Debian's
+# policy asks for.
 files='cmake/tabcompilers/tabcompilers\(Config\|ConfigVersion\|Targets\|Functions\)\.cmake$'
 listing=$(tar -tzf "$build"/tabcompilers-*.tar.gz)
 [[ $(grep -c "/lib/$files" <<<"$listing") == 4 ]] || fail "the tarball lacks lib/cmake/tabcompilers/: $listing"
+# The tarball, like the install, keeps the man pages uncompressed.
+[[ $(grep -c '/share/man/man[15]/\(waretab\|reltab\)\.[15]$' <<<"$listing") == 4 ]] ||
+  fail "the tarball lacks the uncompressed man pages: $listing"
 if command -v dpkg-deb >/dev/null; then
   listing=$(dpkg-deb -c "$build"/tabcompilers_*.deb)
   [[ $(grep -c "/usr/lib/$files" <<<"$listing") == 4 ]] ||
     fail "the Debian package lacks /usr/lib/cmake/tabcompilers/: $listing"
   dpkg-deb -x "$build"/tabcompilers_*.deb "$work/deb"
+  # Its man pages are gzipped with neither a name nor a time in the header
+  # (gzip -9n: the same pages give the same bytes) and unpack to the pages
+  # of the tree; its copyright file is cmake/copyright, in the
+  # machine-readable format.
+  for page in man1/waretab.1 man1/reltab.1 man5/waretab.5 man5/reltab.5; do
+    packed=$work/deb/usr/share/man/$page.gz
+    [[ -f $packed ]] || fail "the Debian package has no $page.gz: $listing"
+    [[ ! -e $work/deb/usr/share/man/$page ]] || fail "the Debian package has $page uncompressed"
+    header=$(od -An -tx1 -N8 "$packed" | tr -d ' \n')
+    [[ $header == 1f8b080000000000 ]] || fail "$page.gz has a name or a time stamp: $header"
+    gzip -dc "$packed" | cmp - "$root/man/${page#*/}" || fail "$page.gz is not the page of the tree"
+  done
+  copyright=$work/deb/usr/share/doc/tabcompilers/copyright
+  [[ -f $copyright ]] || fail "the Debian package has no /usr/share/doc/tabcompilers/copyright: $listing"
+  cmp "$root/cmake/copyright" "$copyright" || fail "the Debian package's copyright file is not cmake/copyright"
+  [[ $(head -n 1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
+    fail "the copyright file is not in the machine-readable format"
   dir=$work/from-deb
   configure "$dir" -DTABS_FROM=package -DCMAKE_PREFIX_PATH="$work/deb/usr"
   [[ $(compiled "$dir") == "items.dat tables/versions.dat" ]] || fail "the Debian package's build did not compile both tables"

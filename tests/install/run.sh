@@ -61,13 +61,17 @@ cmp "$work/plain/items.dat" "$work/named/items-c.dat"
 waretab - -o - <"$examples/items.txt" | cmp "$work/plain/items.dat" -
 cat "$examples/versions.ini" | reltab - -o - | cmp "$work/plain/versions.dat" -
 
-# The man pages render without a warning (-t: the section 5 pages hold tables).
+# The man pages render without a warning (-t: the section 5 pages hold
+# tables), on paper and on a terminal 65 columns wide, where man sets lines
+# of 63 characters: a table wider than that is reported.
 if command -v groff >/dev/null; then
   for page in man1/waretab.1 man1/reltab.1 man5/waretab.5 man5/reltab.5; do
     warnings=$(groff -t -man -ww -z "$stage/share/man/$page" 2>&1)
     [[ -z $warnings ]] || fail "$page: $warnings"
+    warnings=$(groff -t -man -Tutf8 -rLL=63n -ww -z "$stage/share/man/$page" 2>&1)
+    [[ -z $warnings ]] || fail "$page at 63 columns: $warnings"
   done
-  echo "man pages: no groff warnings"
+  echo "man pages: no groff warnings, at 63 columns neither"
 else
   echo "man pages: groff is not installed; lint skipped"
 fi
@@ -92,7 +96,7 @@ grep -q '/bin/waretab$' <<<"$listing" || fail "the tarball has no bin/waretab"
 if command -v dpkg-deb >/dev/null; then
   (cd "$build" && cpack -G DEB >/dev/null 2>&1)
   listing=$(dpkg-deb -c "$build"/tabcompilers_*.deb)
-  grep -q '/usr/share/man/man1/reltab.1$' <<<"$listing" || fail "the Debian package has no reltab.1"
+  grep -q '/usr/share/man/man1/reltab\.1\.gz$' <<<"$listing" || fail "the Debian package has no reltab.1.gz"
 fi
 bash "$root/tests/install/package.sh" "$build" "$stage" "$work/plain"
 bash "$root/tests/install/check_formats.sh"
