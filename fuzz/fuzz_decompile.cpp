@@ -84,7 +84,7 @@ bool IsUtf8(std::string_view text) {
 // written with a line per record.
 void CheckViews(const Program& program, const std::string& records,
                 const std::optional<std::string>& refusal) {
-  for (const DecompileFormat format : {DecompileFormat::Csv, DecompileFormat::Json}) {
+  for (const DecompileFormat format : {DecompileFormat::kCsv, DecompileFormat::kJson}) {
     std::string view;
     try {
       view = program.decompile_as(records, kFileName, format);
@@ -95,7 +95,7 @@ void CheckViews(const Program& program, const std::string& records,
     Expect(!refusal, "a view of a refused file");
     const std::size_t count = records.size() / program.record_size;
     const auto lines = static_cast<std::size_t>(std::count(view.begin(), view.end(), '\n'));
-    if (format == DecompileFormat::Csv) {
+    if (format == DecompileFormat::kCsv) {
       Expect(lines == count + 1, "a CSV view without one line per record and the header");
     } else {
       Expect(lines == (count == 0 ? 1 : count + 2), "a JSON view without one line per record");

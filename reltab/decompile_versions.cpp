@@ -97,14 +97,14 @@ std::string VersionsText(std::string_view records, std::string_view file_name) {
 }  // namespace
 
 std::string DecompileVersions(std::string_view records, std::string_view file_name) {
-  return DecompileVersionsAs(records, file_name, DecompileFormat::Ini);
+  return DecompileVersionsAs(records, file_name, DecompileFormat::kIni);
 }
 
 std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
                                 DecompileFormat format) {
   std::string text = VersionsText(records, file_name);
   CheckCompilesBack(ConvertVersions, text, records, sizeof(VersionRecord), file_name);
-  if (format == DecompileFormat::Ini) return text;
+  if (format == DecompileFormat::kIni) return text;
   // The same records again, which the text has shown to be sound.
   return VersionTable(records, file_name, TableFormatOf(format));
 }

@@ -19,7 +19,7 @@
 #include "waretab/check_kinds.h"
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,7 +41,7 @@ class CheckProgramTest : public testing::Test {
     if (test.input) WriteFile(dir / input_name, *test.input);
     RunOptions options;
     options.arguments = test.arguments;
-    const RunResult result = RunProgram(program, dir.path(), options);
+    const RunResult result = RunBuiltProgram(program, dir.path(), options);
     EXPECT_EQ(result.exit_code, test.exit_code);
     EXPECT_EQ(result.stderr_text, test.diagnostics);
     EXPECT_EQ(result.stdout_text, "");
@@ -287,7 +287,7 @@ TEST_F(CheckProgramTest, LinesAreCountedAlikeWhateverTheLineEnds) {
       RunOptions options;
       options.arguments = {"--check", "-"};
       options.stdin_data = bom + "; items" + end + "[A]" + end + end + "0G01=x" + end;
-      const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
+      const RunResult result = RunBuiltProgram(WARETAB_PATH, dir.path(), options);
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_TRUE(result.stderr_text.starts_with(
           "standard input:4:1: error: key '0G01' is not valid (its characters 1-2 and 3-4 are hex "
@@ -367,7 +367,7 @@ TEST_F(CheckProgramTest, EveryKindPrintsLinesThatGccsProblemMatcherReads) {
       WriteFile(dir / "table", input);
       RunOptions options;
       options.arguments = {"--check", "table"};
-      const RunResult result = RunProgram(program.path, dir.path(), options);
+      const RunResult result = RunBuiltProgram(program.path, dir.path(), options);
       std::vector<std::string> lines;
       std::istringstream text(result.stderr_text);
       for (std::string line; std::getline(text, line);) lines.push_back(line);
@@ -441,7 +441,7 @@ TEST_F(CheckProgramTest, MachineFormatsGoToStandardOutputOrAWholeFile) {
     RunOptions options;
     options.arguments = test.arguments;
     if (test.stdout_full) options.stdout_file = "/dev/full";
-    const RunResult result = RunProgram(WARETAB_PATH, dir.path(), options);
+    const RunResult result = RunBuiltProgram(WARETAB_PATH, dir.path(), options);
     EXPECT_EQ(result.exit_code, test.exit_code);
     EXPECT_EQ(result.stdout_text, test.stdout_text);
     EXPECT_EQ(result.stderr_text, test.stderr_text);

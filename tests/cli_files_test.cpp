@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,7 +20,7 @@ class CliFilesTest : public testing::TestWithParam<ProgramUnderTest> {
   RunResult Run(const std::string& working_dir, std::vector<std::string> arguments,
                 RunOptions options = {}) {
     options.arguments = std::move(arguments);
-    return RunProgram(GetParam().path, working_dir, options);
+    return RunBuiltProgram(GetParam().path, working_dir, options);
   }
   std::string UsageError(const std::string& problem) const {
     const std::string name = GetParam().name;

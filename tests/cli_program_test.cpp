@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,7 +27,7 @@ class CliProgramTest : public testing::TestWithParam<ProgramUnderTest> {
  protected:
   RunResult Run(std::vector<std::string> arguments, RunOptions options = {}) {
     options.arguments = std::move(arguments);
-    return RunProgram(GetParam().path, dir_.path(), options);
+    return RunBuiltProgram(GetParam().path, dir_.path(), options);
   }
   std::string Input() const { return dir_ / GetParam().input; }
   std::string Output() const { return dir_ / GetParam().output; }

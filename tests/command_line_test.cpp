@@ -16,13 +16,13 @@ ParsedCommandLine Parse(const std::vector<const char*>& arguments) {
 }
 
 struct Expected {
-  Mode mode = Mode::Convert;
+  Mode mode = Mode::kConvert;
   std::optional<std::string> input;
   std::optional<std::string> output;
   std::vector<std::string> directories;
   bool verbose = false;
   bool strict = false;
-  DecompileFormat format = DecompileFormat::Ini;
+  DecompileFormat format = DecompileFormat::kIni;
   bool caret = true;
   std::vector<std::string> warnings;
 };
@@ -54,29 +54,29 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
       {{"-C", "a", "--directory=b", "--dir", "c"}, {.directories = {"a", "b", "c"}}},
       {{"--", "-v"}, {.input = "-v"}},
       {{"-v", "--", "-"}, {.input = "-", .verbose = true}},
-      {{"--help", "--frobnicate"}, {.mode = Mode::Help}},
-      {{"a", "b", "-h"}, {.mode = Mode::Help}},
-      {{"-hx"}, {.mode = Mode::Help}},
-      {{"-o", "out", "--vers"}, {.mode = Mode::Version, .output = "out"}},
-      {{"-V"}, {.mode = Mode::Version}},
-      {{"--check", "--strict", "in"}, {.mode = Mode::Check, .input = "in", .strict = true}},
-      {{"--check", "--check"}, {.mode = Mode::Check}},
+      {{"--help", "--frobnicate"}, {.mode = Mode::kHelp}},
+      {{"a", "b", "-h"}, {.mode = Mode::kHelp}},
+      {{"-hx"}, {.mode = Mode::kHelp}},
+      {{"-o", "out", "--vers"}, {.mode = Mode::kVersion, .output = "out"}},
+      {{"-V"}, {.mode = Mode::kVersion}},
+      {{"--check", "--strict", "in"}, {.mode = Mode::kCheck, .input = "in", .strict = true}},
+      {{"--check", "--check"}, {.mode = Mode::kCheck}},
       // -W: "-WNAME", "-W NAME" and in a bundle, every one kept in order;
       // -Werror and -Wno-error set --strict where they stand.
       {{"--check", "-Wno-repeated-key", "-W", "long-key", "-vWx"},
-       {.mode = Mode::Check, .verbose = true, .warnings = {"no-repeated-key", "long-key", "x"}}},
-      {{"--check", "-Werror"}, {.mode = Mode::Check, .strict = true, .warnings = {"error"}}},
-      {{"--check", "--strict", "-Wno-error"}, {.mode = Mode::Check, .warnings = {"no-error"}}},
-      {{"--check", "-Wno-error", "--strict"}, {.mode = Mode::Check, .strict = true, .warnings = {"no-error"}}},
+       {.mode = Mode::kCheck, .verbose = true, .warnings = {"no-repeated-key", "long-key", "x"}}},
+      {{"--check", "-Werror"}, {.mode = Mode::kCheck, .strict = true, .warnings = {"error"}}},
+      {{"--check", "--strict", "-Wno-error"}, {.mode = Mode::kCheck, .warnings = {"no-error"}}},
+      {{"--check", "-Wno-error", "--strict"}, {.mode = Mode::kCheck, .strict = true, .warnings = {"no-error"}}},
       {{"--check", "-Werror", "-Wno-error", "-Werror"},
-       {.mode = Mode::Check, .strict = true, .warnings = {"error", "no-error", "error"}}},
-      {{"--check", "--no-caret"}, {.mode = Mode::Check, .caret = false}},
-      {{"--no-c", "--check"}, {.mode = Mode::Check, .caret = false}},
+       {.mode = Mode::kCheck, .strict = true, .warnings = {"error", "no-error", "error"}}},
+      {{"--check", "--no-caret"}, {.mode = Mode::kCheck, .caret = false}},
+      {{"--no-c", "--check"}, {.mode = Mode::kCheck, .caret = false}},
       {{"--decompile", "items.dat", "-o", "-"},
-       {.mode = Mode::Decompile, .input = "items.dat", .output = "-"}},
-      {{"--decompile", "--format=csv"}, {.mode = Mode::Decompile, .format = DecompileFormat::Csv}},
-      {{"--format", "json", "--decompile", "in"}, {.mode = Mode::Decompile, .input = "in", .format = DecompileFormat::Json}},
-      {{"--format=csv", "--decompile", "--format=ini"}, {.mode = Mode::Decompile, .format = DecompileFormat::Ini}},
+       {.mode = Mode::kDecompile, .input = "items.dat", .output = "-"}},
+      {{"--decompile", "--format=csv"}, {.mode = Mode::kDecompile, .format = DecompileFormat::kCsv}},
+      {{"--format", "json", "--decompile", "in"}, {.mode = Mode::kDecompile, .input = "in", .format = DecompileFormat::kJson}},
+      {{"--format=csv", "--decompile", "--format=ini"}, {.mode = Mode::kDecompile, .format = DecompileFormat::kIni}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));
@@ -140,13 +140,13 @@ TEST(ParseCommandLineTest, HelpAndVersionWinOverEveryProblem) {
     Mode mode;
   };
   const std::vector<Case> cases = {
-      {{"--check", "--decompile", "--help"}, Mode::Help},
-      {{"--frobnicate", "--help"}, Mode::Help},
-      {{"a", "b", "--version"}, Mode::Version},
-      {{"--strict", "-V"}, Mode::Version},
-      {{"--check", "-o", "x", "--he"}, Mode::Help},
-      {{"--version", "--help"}, Mode::Version},
-      {{"-vh", "--output"}, Mode::Help},
+      {{"--check", "--decompile", "--help"}, Mode::kHelp},
+      {{"--frobnicate", "--help"}, Mode::kHelp},
+      {{"a", "b", "--version"}, Mode::kVersion},
+      {{"--strict", "-V"}, Mode::kVersion},
+      {{"--check", "-o", "x", "--he"}, Mode::kHelp},
+      {{"--version", "--help"}, Mode::kVersion},
+      {{"-vh", "--output"}, Mode::kHelp},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.arguments));

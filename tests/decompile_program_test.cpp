@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,7 +17,7 @@ class DecompileProgramTest : public testing::TestWithParam<ProgramUnderTest> {
  protected:
   RunResult Run(std::vector<std::string> arguments, RunOptions options = {}) {
     options.arguments = std::move(arguments);
-    return RunProgram(GetParam().path, dir_.path(), options);
+    return RunBuiltProgram(GetParam().path, dir_.path(), options);
   }
   std::string Compiled() {
     WriteFile(dir_ / GetParam().input, GetParam().two_records);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +38,7 @@ class FaultTest : public testing::TestWithParam<Program> {
   }
 
   RunResult Run(const RunOptions& options = {}) {
-    return RunProgram(GetParam().path, dir_.path(), options);
+    return RunBuiltProgram(GetParam().path, dir_.path(), options);
   }
   std::string Input() const { return dir_ / GetParam().input; }
   std::string Output() const { return dir_ / GetParam().output; }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/counted_bytes.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -11,7 +11,7 @@ class ReltabProgramTest : public testing::Test {
  protected:
   RunResult Run(const std::string& input) {
     WriteFile(dir_ / "versions.ini", input);
-    return RunProgram(RELTAB_PATH, dir_.path());
+    return RunBuiltProgram(RELTAB_PATH, dir_.path());
   }
   std::string Output() { return ReadFile(dir_ / "versions.dat"); }
   static std::string ConvertErrorReport(const std::string& text) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,7 +50,7 @@ class StreamsTest : public testing::TestWithParam<ProgramUnderTest> {
   RunResult Run(std::vector<std::string> arguments, RunOptions options = {}) {
     options.arguments = std::move(arguments);
     options.time_limit_seconds = 30;  // a run that hangs fails instead
-    return RunProgram(GetParam().path, dir_.path(), options);
+    return RunBuiltProgram(GetParam().path, dir_.path(), options);
   }
   std::string Input() const { return dir_ / GetParam().input; }
   std::string Output() const { return dir_ / GetParam().output; }

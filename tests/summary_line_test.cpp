@@ -15,12 +15,12 @@ TEST(SummaryLineTest, GroupsThousandsAndCountsInTheSingularForOne) {
       {18446744073709551615u, "18,446,744,073,709,551,615"}};
   for (const auto& [number, text] : numbers) EXPECT_EQ(GroupThousands(number), text);
 
-  const ChosenFiles files{"items.txt", "-", true, true, Mode::Convert};
+  const ChosenFiles files{"items.txt", "-", true, true, Mode::kConvert};
   EXPECT_EQ(SummaryLine(files, {1, 1, 66}), "items.txt: 1 record in 1 section -> standard output (66 bytes)\n");
   EXPECT_EQ(SummaryLine({"-", "out.dat"}, {1234, 19, 66}),
             "standard input: 1,234 records in 19 sections -> out.dat (81,444 bytes)\n");
   // The decompiler's line, and a name a shell would take apart.
-  EXPECT_EQ(DecompileSummaryLine({"my items.dat", "-", true, false, Mode::Decompile}, 1, 12),
+  EXPECT_EQ(DecompileSummaryLine({"my items.dat", "-", true, false, Mode::kDecompile}, 1, 12),
             "'my items.dat': 1 record -> standard output (12 lines)\n");
 }
 

@@ -57,7 +57,7 @@ TEST(TableWritingTest, FieldsAreEscapedSoThatEveryByteReadsBack) {
   constexpr std::string_view kOneColumn[] = {"x"};
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.text));
-    TableWriter csv(TableFormat::Csv, kOneColumn);
+    TableWriter csv(TableFormat::kCsv, kOneColumn);
     csv.AddText(test.text);
     EXPECT_EQ(csv.Finish(), "x\r\n" + test.csv + "\r\n");
     std::string json = "x";
@@ -92,11 +92,11 @@ TEST(TableWritingTest, WritesAHeaderRowOrAnArrayOfObjects) {
     std::string table;
   };
   const Case cases[] = {
-      {TableFormat::Csv, 0, "Number,\"Text, quoted\"\r\n"},
-      {TableFormat::Csv, 2, "Number,\"Text, quoted\"\r\n0,\"a,\"\"\"\r\n-1,\r\n"},
-      {TableFormat::Json, 0, "[]\n"},
-      {TableFormat::Json, 1, "[\n{\"Number\": 0, \"Text, quoted\": \"a,\\\"\"}\n]\n"},
-      {TableFormat::Json, 2,
+      {TableFormat::kCsv, 0, "Number,\"Text, quoted\"\r\n"},
+      {TableFormat::kCsv, 2, "Number,\"Text, quoted\"\r\n0,\"a,\"\"\"\r\n-1,\r\n"},
+      {TableFormat::kJson, 0, "[]\n"},
+      {TableFormat::kJson, 1, "[\n{\"Number\": 0, \"Text, quoted\": \"a,\\\"\"}\n]\n"},
+      {TableFormat::kJson, 2,
        "[\n{\"Number\": 0, \"Text, quoted\": \"a,\\\"\"},\n{\"Number\": -1, \"Text, quoted\": \"\"}\n]\n"},
   };
   for (const Case& test : cases) {

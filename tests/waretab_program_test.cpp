@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/counted_bytes.h"
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,7 +22,7 @@ class WaretabProgramTest : public testing::Test {
  protected:
   RunResult Run(const std::string& input) {
     WriteFile(dir_ / "items.txt", input);
-    return RunProgram(WARETAB_PATH, dir_.path());
+    return RunBuiltProgram(WARETAB_PATH, dir_.path());
   }
   std::string Output() { return ReadFile(dir_ / "items.dat"); }
 

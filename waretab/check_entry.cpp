@@ -14,13 +14,13 @@ namespace {
 // The form with the value layout it expects, as the check's messages name it.
 const char* FormDescription(ValueForm form) {
   switch (form) {
-    case ValueForm::FiveByte:
+    case ValueForm::kFiveByte:
       return "five-byte form (name, separator, ten hex digits)";
-    case ValueForm::Flag:
+    case ValueForm::kFlag:
       return "flag form (name, separator, one flag character)";
-    case ValueForm::TwoByte:
+    case ValueForm::kTwoByte:
       return "two-byte form (name, separator, four hex digits)";
-    case ValueForm::Bare:
+    case ValueForm::kBare:
       return "bare form";
   }
   return "";
@@ -70,7 +70,7 @@ std::optional<EntryError> KeyError(const EntryName& entry) {
 std::optional<EntryError> ValueError(Text value, ValueForm form, const EntryName& entry) {
   // The form's field is read from the end backwards, a pair at a time.
   const auto length = static_cast<std::ptrdiff_t>(value.size());
-  const auto pairs = static_cast<std::ptrdiff_t>(form == ValueForm::Flag ? 0 : FieldWidth(form) / 2);
+  const auto pairs = static_cast<std::ptrdiff_t>(form == ValueForm::kFlag ? 0 : FieldWidth(form) / 2);
   for (std::ptrdiff_t k = 0; k < pairs; ++k) {
     if (const std::optional<Text> pair = BadPair(value, length - 1 - 2 * k)) {
       return EntryError{entry.Subject() + ": value " + QuotedExcerpt(value) + " is not valid for the " +
@@ -97,7 +97,7 @@ void WarnKey(const WalkedEntry& walked, std::vector<Diagnostic>& diagnostics) {
 }
 
 void WarnValue(const WalkedEntry& walked, ValueForm form, std::vector<Diagnostic>& diagnostics) {
-  if (form == ValueForm::Bare) return;
+  if (form == ValueForm::kBare) return;
   const Text value = walked.value;
   const EntryName entry{walked.key};
   const std::size_t width = FieldWidth(form);
@@ -108,7 +108,7 @@ void WarnValue(const WalkedEntry& walked, ValueForm form, std::vector<Diagnostic
          diagnostics);
     return;
   }
-  if (form == ValueForm::Flag && value.back() != '0' && value.back() != '1') {
+  if (form == ValueForm::kFlag && value.back() != '0' && value.back() != '1') {
     Warn(kFlagValue, walked.At(value.substr(value.size() - 1)),
          entry.Subject() + ": the flag character " + QuotedExcerpt(value.substr(value.size() - 1)) + " of value " +
              QuotedExcerpt(value) + " is neither '0' nor '1': Flag is 0",

@@ -119,7 +119,7 @@ class ItemsCheck {
   // form can fail (ten digits, four digits, the key's pairs only), so that
   // a section repeated many times is walked at most three times more.
   const std::optional<std::string>& FirstFailure(std::size_t first, ValueForm form) {
-    const std::size_t way = form == ValueForm::FiveByte ? 0 : form == ValueForm::TwoByte ? 1 : 2;
+    const std::size_t way = form == ValueForm::kFiveByte ? 0 : form == ValueForm::kTwoByte ? 1 : 2;
     const auto [found, is_new] = failures_.try_emplace(first * 3 + way);
     if (!is_new) return found->second;
     EntriesOf(sections_[first], scratch_);

@@ -71,7 +71,7 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
       // first, so an error names the rightmost bad pair.
       const auto length = static_cast<std::ptrdiff_t>(value.size());
       switch (form) {
-        case ValueForm::FiveByte:  // name, separator, ten hex digits
+        case ValueForm::kFiveByte:  // name, separator, ten hex digits
           record.Data[4] = PairByte(value, length - 1);
           record.Data[3] = PairByte(value, length - 3);
           record.Data[2] = PairByte(value, length - 5);
@@ -80,17 +80,17 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
           record.Name.Store(NameBefore(value, 10));
           record.Flag = FiveByteFlag(section_number);
           break;
-        case ValueForm::Flag:  // name, separator, flag character
+        case ValueForm::kFlag:  // name, separator, flag character
           record.Flag = (!value.empty() && value.back() == '1') ? 1 : 0;
           record.Name.Store(NameBefore(value, 1));
           break;
-        case ValueForm::TwoByte:  // name, separator, four hex digits
+        case ValueForm::kTwoByte:  // name, separator, four hex digits
           record.Data[1] = PairByte(value, length - 1);
           record.Data[0] = PairByte(value, length - 3);
           record.Flag = 0;
           record.Name.Store(NameBefore(value, 4));
           break;
-        case ValueForm::Bare:  // the value is read but not used
+        case ValueForm::kBare:  // the value is read but not used
           break;
       }
       items.Write(record);

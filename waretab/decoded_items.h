@@ -23,7 +23,7 @@ struct DecodedItem {
   // The name as a line of the text gives it: the record's name, or nothing
   // in the bare form, whose value is not read (the record holds the zero
   // name there).
-  Text ShownName() const { return Form() == ValueForm::Bare ? Text() : record.Name.AsText(); }
+  Text ShownName() const { return Form() == ValueForm::kBare ? Text() : record.Name.AsText(); }
 };
 
 // Calls `visit` with each record of `records`, in file order. Raises

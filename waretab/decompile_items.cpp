@@ -79,9 +79,9 @@ void AppendSections(std::string& text, std::size_t first, std::size_t last, cons
   for (std::size_t number = first; number <= last; ++number) AppendSectionHeader(text, number);
 
   const ValueForm form = FormOfSection(last);
-  if (form == ValueForm::FiveByte) return;
+  if (form == ValueForm::kFiveByte) return;
   std::string comment = "; kept from earlier records: ";
-  if (form == ValueForm::Bare) comment += record.Flag != 0 ? "Flag = 1, " : "Flag = 0, ";
+  if (form == ValueForm::kBare) comment += record.Flag != 0 ? "Flag = 1, " : "Flag = 0, ";
   comment += "Data[4] = 0x";
   AppendHexByte(comment, record.Data[4]);
   comment += '\n';
@@ -96,24 +96,24 @@ void AppendRecordLine(std::string& text, std::string& value, const DecodedItem& 
   if (item.key_count > 1) text += RepeatSuffix(kRepeatedKeyMark, item.key_count);
   text += '=';
   const ValueForm form = item.Form();
-  if (form == ValueForm::Bare) {
+  if (form == ValueForm::kBare) {
     text += '\n';
     return;
   }
   value.assign(item.ShownName());
   value += ',';
   switch (form) {
-    case ValueForm::FiveByte:
+    case ValueForm::kFiveByte:
       for (const std::uint8_t byte : record.Data) AppendHexByte(value, byte);
       break;
-    case ValueForm::Flag:
+    case ValueForm::kFlag:
       value += record.Flag != 0 ? '1' : '0';
       break;
-    case ValueForm::TwoByte:
+    case ValueForm::kTwoByte:
       AppendHexByte(value, record.Data[0]);
       AppendHexByte(value, record.Data[1]);
       break;
-    case ValueForm::Bare:
+    case ValueForm::kBare:
       break;
   }
   AppendValue(text, value);
@@ -139,13 +139,13 @@ std::string ItemsText(std::string_view records, std::string_view file_name) {
 }  // namespace
 
 std::string DecompileItems(std::string_view records, std::string_view file_name) {
-  return DecompileItemsAs(records, file_name, DecompileFormat::Ini);
+  return DecompileItemsAs(records, file_name, DecompileFormat::kIni);
 }
 
 std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format) {
   std::string text = ItemsText(records, file_name);
   CheckCompilesBack(ConvertItems, text, records, sizeof(ItemRecord), file_name);
-  if (format == DecompileFormat::Ini) return text;
+  if (format == DecompileFormat::kIni) return text;
   // The same records again, which the text has shown to be sound.
   return ItemTable(records, file_name, TableFormatOf(format));
 }

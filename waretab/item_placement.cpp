@@ -63,7 +63,7 @@ std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemR
            (first ? "it starts with, " : "the record before it left, ") + kept;
   };
   switch (form) {
-    case ValueForm::Bare:
+    case ValueForm::kBare:
       if (!IsZeroName(record)) {
         return "Name is not the zero name (length 55, all 55 characters 0), which " + in_section() + " has";
       }
@@ -71,19 +71,19 @@ std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemR
         return must_keep("Flag", std::to_string(record.Flag), std::to_string(before.Flag));
       }
       break;
-    case ValueForm::FiveByte:  // sets every Data byte
+    case ValueForm::kFiveByte:  // sets every Data byte
       if (record.Flag != FiveByteFlag(number)) {
         return must_be("Flag", std::to_string(record.Flag), std::to_string(FiveByteFlag(number)));
       }
       return std::nullopt;
-    case ValueForm::TwoByte:
+    case ValueForm::kTwoByte:
       if (record.Flag != 0) return must_be("Flag", std::to_string(record.Flag), "0");
       break;
-    case ValueForm::Flag:
+    case ValueForm::kFlag:
       break;
   }
   // What the per-key reset cleared and the form does not set stays 0.
-  for (std::size_t i = form == ValueForm::TwoByte ? 2 : 0; i < 4; ++i) {
+  for (std::size_t i = form == ValueForm::kTwoByte ? 2 : 0; i < 4; ++i) {
     if (record.Data[i] != 0) return must_be(DataName(i), HexByteName(record.Data[i]), "0x00");
   }
   if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", HexByteName(record.Data[4]), HexByteName(before.Data[4]));
@@ -100,7 +100,7 @@ std::size_t ItemPlacer::Place(const ItemRecord& record, std::size_t index) {
   // 17 every number has the bare form, so one more try 256 on is the last.
   std::size_t number = section_ + ((record.SectionNo + 256 - section_ % 256) % 256);
   std::optional<std::string> why = WhyNotInSection(record, before_, number, index == 0);
-  if (why && FormOfSection(number) != ValueForm::Bare) {
+  if (why && FormOfSection(number) != ValueForm::kBare) {
     std::optional<std::string> why_later = WhyNotInSection(record, before_, number + 256, index == 0);
     if (!why_later) {
       number += 256;

@@ -14,22 +14,22 @@
 
 // The position of a section among the kept ones selects how its values
 // are read.
-enum class ValueForm { FiveByte, Flag, TwoByte, Bare };
+enum class ValueForm { kFiveByte, kFlag, kTwoByte, kBare };
 
 constexpr ValueForm FormOfSection(std::size_t section_number) {
-  if (section_number <= 2) return ValueForm::FiveByte;
-  if (section_number == 5) return ValueForm::TwoByte;
-  if (section_number <= 17) return ValueForm::Flag;
-  return ValueForm::Bare;
+  if (section_number <= 2) return ValueForm::kFiveByte;
+  if (section_number == 5) return ValueForm::kTwoByte;
+  if (section_number <= 17) return ValueForm::kFlag;
+  return ValueForm::kBare;
 }
 
 // The form's name: "five-byte", "flag", "two-byte" or "bare".
 constexpr std::string_view FormName(ValueForm form) {
   switch (form) {
-    case ValueForm::FiveByte: return "five-byte";
-    case ValueForm::Flag: return "flag";
-    case ValueForm::TwoByte: return "two-byte";
-    case ValueForm::Bare: return "bare";
+    case ValueForm::kFiveByte: return "five-byte";
+    case ValueForm::kFlag: return "flag";
+    case ValueForm::kTwoByte: return "two-byte";
+    case ValueForm::kBare: return "bare";
   }
   return "";
 }
@@ -53,10 +53,10 @@ constexpr std::uint8_t FiveByteFlag(std::size_t section_number) { return section
 // ten hex digits, one flag character, four hex digits, or none.
 constexpr std::size_t FieldWidth(ValueForm form) {
   switch (form) {
-    case ValueForm::FiveByte: return 10;
-    case ValueForm::Flag: return 1;
-    case ValueForm::TwoByte: return 4;
-    case ValueForm::Bare: return 0;
+    case ValueForm::kFiveByte: return 10;
+    case ValueForm::kFlag: return 1;
+    case ValueForm::kTwoByte: return 4;
+    case ValueForm::kBare: return 0;
   }
   return 0;
 }

@@ -37,10 +37,10 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   files.mode = line.mode;
   files.input_named = line.input.has_value();
   files.output_named = line.output.has_value();
-  const bool decompile = line.mode == Mode::Decompile;
+  const bool decompile = line.mode == Mode::kDecompile;
   files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
   files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
-  if (line.mode == Mode::Check) {
+  if (line.mode == Mode::kCheck) {
     const bool text = line.diagnostics_format == DiagnosticsFormat::kText;
     files.output = text ? std::string() : line.output.value_or(std::string(kStandardStreamPath));
   }
@@ -49,10 +49,10 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
 
 std::optional<std::string> FilesProblem(const ChosenFiles& files) {
   if (files.output.empty()) return std::nullopt;
-  if (files.mode == Mode::Convert && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
+  if (files.mode == Mode::kConvert && IsStream(files.output) && isatty(STDOUT_FILENO) == 1) {
     return "binary output not written to a terminal; redirect it or name a FILE";
   }
-  if (files.mode == Mode::Convert && !files.input_named && !files.output_named) return std::nullopt;
+  if (files.mode == Mode::kConvert && !files.input_named && !files.output_named) return std::nullopt;
   const std::optional<struct stat> input = Identity(files.input, STDIN_FILENO);
   const std::optional<struct stat> output = Identity(files.output, STDOUT_FILENO);
   // A path that names nothing yet is compared as written.

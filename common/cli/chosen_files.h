@@ -8,15 +8,21 @@
 #include <string_view>
 
 #include "common/cli/command_line.h"
-#include "common/cli/process_setup.h"
 #include "common/cli/usage.h"
+
+// Which standard streams were closed when the program started (RunProgram
+// opens /dev/null on them, so that no file of the run lands there).
+struct ClosedStreams {
+  bool input = false;   // standard input was closed at the start
+  bool output = false;  // standard output was closed at the start
+};
 
 struct ChosenFiles {
   std::string input;          // a path, or "-" for standard input
   std::string output;         // a path, or "-" for standard output; empty: the run writes none
   bool input_named = false;   // named on the command line, not the default
   bool output_named = false;  // named by -o, not the default
-  Mode mode = Mode::Convert;
+  Mode mode = Mode::kConvert;
 };
 
 // The decompiler reads the record file by default and writes standard output;

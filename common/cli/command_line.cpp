@@ -22,36 +22,36 @@ void AddWarningSwitch(CommandLine& line, std::string_view argument, std::size_t)
 // -W comes before --strict: "--strict -Wno-error" is told about -W, which
 // cleared what --strict set.
 constexpr Option kOptions[] = {
-    {'o', "output", "FILE", Mode::Convert, Mode::Convert, {},
+    {'o', "output", "FILE", Mode::kConvert, Mode::kConvert, {},
      [](CommandLine& line, std::string_view file, std::size_t) { line.output = std::string(file); },
      "write the output to FILE; - writes standard output"},
-    {'C', "directory", "DIR", Mode::Convert, Mode::Convert, {},
+    {'C', "directory", "DIR", Mode::kConvert, Mode::kConvert, {},
      [](CommandLine& line, std::string_view dir, std::size_t) { line.directories.emplace_back(dir); },
      "change to directory DIR before anything else"},
-    {'v', "verbose", {}, Mode::Convert, Mode::Convert, {},
+    {'v', "verbose", {}, Mode::kConvert, Mode::kConvert, {},
      [](CommandLine& line, std::string_view, std::size_t) { line.verbose = true; },
      "after a complete run, tell what was written"},
-    {'\0', "check", {}, Mode::Check, Mode::Convert, {}, nullptr,
+    {'\0', "check", {}, Mode::kCheck, Mode::kConvert, {}, nullptr,
      "list every problem of INPUT with its line; write no file"},
-    {'W', {}, "NAME", Mode::Convert, Mode::Check, {}, AddWarningSwitch, "-WNAME shows, -Wno-NAME hides a warning"},
-    {'\0', "no-caret", {}, Mode::Convert, Mode::Check, {},
+    {'W', {}, "NAME", Mode::kConvert, Mode::kCheck, {}, AddWarningSwitch, "-WNAME shows, -Wno-NAME hides a warning"},
+    {'\0', "no-caret", {}, Mode::kConvert, Mode::kCheck, {},
      [](CommandLine& line, std::string_view, std::size_t) { line.caret = false; },
      "show no source line under a problem"},
-    {'\0', "strict", {}, Mode::Convert, Mode::Check, {},
+    {'\0', "strict", {}, Mode::kConvert, Mode::kCheck, {},
      [](CommandLine& line, std::string_view, std::size_t) { line.strict = true; },
      "fail on warnings too (also -Werror)"},
-    {'\0', "diagnostics-format", "FORMAT", Mode::Convert, Mode::Check, kDiagnosticsFormatNames,
+    {'\0', "diagnostics-format", "FORMAT", Mode::kConvert, Mode::kCheck, kDiagnosticsFormatNames,
      [](CommandLine& line, std::string_view, std::size_t choice) {
        line.diagnostics_format = static_cast<DiagnosticsFormat>(choice);
      },
      "write text (default), json, sarif or github"},
-    {'\0', "decompile", {}, Mode::Decompile, Mode::Convert, {}, nullptr,
+    {'\0', "decompile", {}, Mode::kDecompile, Mode::kConvert, {}, nullptr,
      "write record file INPUT as text that compiles back to it"},
-    {'\0', "format", "FMT", Mode::Convert, Mode::Decompile, kDecompileFormatNames,
+    {'\0', "format", "FMT", Mode::kConvert, Mode::kDecompile, kDecompileFormatNames,
      [](CommandLine& line, std::string_view, std::size_t choice) { line.format = static_cast<DecompileFormat>(choice); },
      "write ini (the default), csv or json"},
-    {'h', "help", {}, Mode::Help, Mode::Convert, {}, nullptr, "display this help and exit"},
-    {'V', "version", {}, Mode::Version, Mode::Convert, {}, nullptr, "output version information and exit"},
+    {'h', "help", {}, Mode::kHelp, Mode::kConvert, {}, nullptr, "display this help and exit"},
+    {'V', "version", {}, Mode::kVersion, Mode::kConvert, {}, nullptr, "output version information and exit"},
 };
 
 }  // namespace
@@ -127,12 +127,12 @@ class Parser {
       if (given->invalid) {
         return Fail(InvalidArgument("--" + std::string(option.long_name), *given->invalid, option.choices));
       }
-      if (option.needs != Mode::Convert && line.mode != option.needs) {
+      if (option.needs != Mode::kConvert && line.mode != option.needs) {
         return Fail("option " + Quoted(NameOf(option)) + " needs " +
                     Quoted("--" + std::string(OptionSelecting(option.needs).long_name)));
       }
     }
-    if (line.output && line.mode == Mode::Check && line.diagnostics_format == DiagnosticsFormat::kText) {
+    if (line.output && line.mode == Mode::kCheck && line.diagnostics_format == DiagnosticsFormat::kText) {
       return Fail("option '--output' with '--check' needs a '--diagnostics-format' other than 'text'");
     }
   }
@@ -203,11 +203,11 @@ class Parser {
   }
 
   void Apply(const Option& option, std::string_view value) {
-    if (option.mode == Mode::Help || option.mode == Mode::Version) {
+    if (option.mode == Mode::kHelp || option.mode == Mode::kVersion) {
       if (!information_) information_ = option.mode;
       return;
     }
-    if (option.mode != Mode::Convert) {
+    if (option.mode != Mode::kConvert) {
       if (mode_option_ != nullptr && mode_option_->mode != option.mode) {
         return Fail("options " + Quoted("--" + std::string(mode_option_->long_name)) + " and " +
                     Quoted("--" + std::string(option.long_name)) + " cannot be used together");

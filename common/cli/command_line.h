@@ -30,22 +30,22 @@
 
 // What a run does. An option that selects one is a row whose `mode` is set.
 enum class Mode {
-  Convert,    // read INPUT, write the record file
-  Help,       // print the help, touch no file
-  Version,    // print the version, touch no file
-  Check,      // read INPUT and list its problems, write no output
-  Decompile,  // read a record file (INPUT), write it as text
+  kConvert,    // read INPUT, write the record file
+  kHelp,       // print the help, touch no file
+  kVersion,    // print the version, touch no file
+  kCheck,      // read INPUT and list its problems, write no output
+  kDecompile,  // read a record file (INPUT), write it as text
 };
 
 struct CommandLine {
-  Mode mode = Mode::Convert;
+  Mode mode = Mode::kConvert;
   std::optional<std::string> input;      // the operand; none: the program's default
   std::optional<std::string> output;     // -o; none: the mode's default
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
   bool strict = false;  // --strict and -Werror; -Wno-error clears it
   DiagnosticsFormat diagnostics_format = DiagnosticsFormat::kText;
-  DecompileFormat format = DecompileFormat::Ini;
+  DecompileFormat format = DecompileFormat::kIni;
   bool caret = true;                  // --no-caret clears it
   std::vector<std::string> warnings;  // the arguments of -W, in order
 };
@@ -54,8 +54,8 @@ struct Option {
   char short_name;             // '\0': long form only
   std::string_view long_name;  // without the leading "--"; empty: short form only
   std::string_view argument;   // the argument's name in the help; empty: takes none
-  Mode mode;                   // the mode it selects; Convert for an option that selects none
-  Mode needs;                  // the mode it only works in; Convert for an option of every mode
+  Mode mode;                   // the mode it selects; kConvert for an option that selects none
+  Mode needs;                  // the mode it only works in; kConvert for an option of every mode
   // The arguments it takes, where it names them all; empty: any.
   std::span<const std::string_view> choices;
   // Stores the option's effect, given the argument and, for an option of

@@ -1,23 +1,99 @@
 #include "common/cli/program_main.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
 
 #include "common/cli/check_options.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/failure_line.h"
 #include "common/cli/command_line.h"
-#include "common/cli/process_setup.h"
 #include "common/cli/reported_run.h"
 #include "common/cli/summary_line.h"
 #include "common/files/mapping_faults.h"
 #include "common/files/preopened_file.h"
 #include "common/files/standard_streams.h"
+#include "common/files/temporary_slot.h"
 #include "common/report/exceptions.h"
 
 namespace {
+
+// --- The process
+
+// Opens /dev/null on `fd` when it is closed; whether it was.
+std::optional<bool> FillWhenClosed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
+  // The lower descriptors are open, so the lowest free one is `fd`.
+  const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  if (null < 0) return std::nullopt;
+  if (null != fd) {
+    dup2(null, fd);
+    close(null);
+  }
+  return true;
+}
+
+// Removes the temporary file of a text being written, then ends the process
+// by the same signal: SA_RESETHAND has put back its default action, and
+// SA_NODEFER has left it unblocked, so that the signal raised again ends the
+// process here, with the status it would have had.
+void OnEndingSignal(int signal) {
+  const int error = errno;
+  RemoveRegisteredTemporary();
+  raise(signal);
+  errno = error;  // an action other than ending: back to the run
+}
+
+// What a program sets up for its whole process before it reads its command
+// line, whatever the mode:
+//
+// - SIGXFSZ ignored, so that a file-size limit fails the write with EFBIG,
+//   which the run reports, instead of killing the process;
+// - the bus-error handler, so that an input cut short while mapped ends
+//   the run as a failed read does (common/files/mapping_faults.h);
+// - descriptors 0, 1 and 2 open. One that was closed is opened on
+//   /dev/null, so that no file the run opens lands there and is taken for
+//   a standard stream; the run still knows it was closed.
+//
+// Which standard streams were closed, or nothing when a closed one could
+// not be filled (errno set).
+std::optional<ClosedStreams> SetUpProcess() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  ReportMappedInputFaults();
+  const std::optional<bool> input = FillWhenClosed(STDIN_FILENO);
+  const std::optional<bool> output = FillWhenClosed(STDOUT_FILENO);
+  const std::optional<bool> error = FillWhenClosed(STDERR_FILENO);
+  if (!input || !output || !error) return std::nullopt;
+  return ClosedStreams{*input, *output};
+}
+
+// For the modes that write a text by rename (the check's -o FILE, the
+// decompiler): a run ended by one of the ending signals
+// (common/files/temporary_slot.h) removes the temporary file it is writing
+// and then ends by that signal, as it would have without. A signal ignored
+// when the program started stays ignored.
+void RemoveTemporaryFileOnEndingSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous {};
+    // One ignored from the start (nohup, a shell's background job) stays so.
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    // The others wait until this one has ended the process.
+    sigemptyset(&action.sa_mask);
+    for (const int other : kEndingSignals) {
+      if (other != signal) sigaddset(&action.sa_mask, other);
+    }
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// --- The modes
 
 // The plain run, and a compile with options. An input named on the command
 // line is opened before the output is created, so that an input that cannot
@@ -52,8 +128,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.problem) return ReportUsageError(program, *parsed.problem);
   const CommandLine& line = parsed.line;
-  if (line.mode == Mode::Help) return PrintInformation(program, HelpText(program));
-  if (line.mode == Mode::Version) return PrintInformation(program, VersionText(program));
+  if (line.mode == Mode::kHelp) return PrintInformation(program, HelpText(program));
+  if (line.mode == Mode::kVersion) return PrintInformation(program, VersionText(program));
   const ReadCheckOptions check = CheckOptionsOf(line, parts.check.kinds);
   if (check.problem) return ReportUsageError(program, *check.problem);
 
@@ -71,7 +147,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
     return 1;
   }
   StandardStreams streams(file_system);
-  if (line.mode == Mode::Convert) return RunConversion(files, line.verbose, parts.convert, streams);
+  if (line.mode == Mode::kConvert) return RunConversion(files, line.verbose, parts.convert, streams);
 
   // The plain run writes no file by rename and keeps the signals' actions.
   RemoveTemporaryFileOnEndingSignals();
@@ -79,6 +155,6 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   // an input cut short under them included.
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) + ": " +
                              std::string(kCutShortWhat) + "\n");
-  if (line.mode == Mode::Check) return RunCheck(program, files, check.options, parts.check, streams);
+  if (line.mode == Mode::kCheck) return RunCheck(program, files, check.options, parts.check, streams);
   return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
 }

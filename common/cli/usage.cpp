@@ -75,7 +75,7 @@ std::string HelpText(const ProgramInfo& program) {
       line.clear();
     }
     line.resize(column, ' ');
-    if (option.needs != Mode::Convert) line += "with --" + std::string(OptionSelecting(option.needs).long_name) + ", ";
+    if (option.needs != Mode::kConvert) line += "with --" + std::string(OptionSelecting(option.needs).long_name) + ", ";
     text += line + std::string(option.help) + "\n";
   }
   text +=

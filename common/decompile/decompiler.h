@@ -19,14 +19,14 @@
 #include "common/decompile/table_writing.h"
 #include "common/files/conversion.h"
 
-enum class DecompileFormat { Ini, Csv, Json };
+enum class DecompileFormat { kIni, kCsv, kJson };
 
 // The names --format takes, in the order of the enum.
 inline constexpr std::string_view kDecompileFormatNames[] = {"ini", "csv", "json"};
 
-// The table format of a view: CSV or JSON (not for Ini).
+// The table format of a view: CSV or JSON (not for kIni).
 constexpr TableFormat TableFormatOf(DecompileFormat format) {
-  return format == DecompileFormat::Json ? TableFormat::Json : TableFormat::Csv;
+  return format == DecompileFormat::kJson ? TableFormat::kJson : TableFormat::kCsv;
 }
 
 // A program's decompiler: the text of `records` in `format`, or

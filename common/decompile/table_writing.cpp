@@ -24,7 +24,7 @@ void AppendCsvField(std::string& out, Text field) {
 
 TableWriter::TableWriter(TableFormat format, std::span<const std::string_view> columns)
     : format_(format), columns_(columns) {
-  if (format_ == TableFormat::Json) {
+  if (format_ == TableFormat::kJson) {
     out_ = "[";
     return;
   }
@@ -37,7 +37,7 @@ TableWriter::TableWriter(TableFormat format, std::span<const std::string_view> c
 
 void TableWriter::StartField() {
   const bool first = column_ == 0;
-  if (format_ == TableFormat::Csv) {
+  if (format_ == TableFormat::kCsv) {
     if (!first) out_ += ',';
     return;
   }
@@ -54,7 +54,7 @@ void TableWriter::StartField() {
 void TableWriter::EndField() {
   if (++column_ < columns_.size()) return;
   column_ = 0;
-  out_ += format_ == TableFormat::Csv ? kCsvRecordEnd : "}";
+  out_ += format_ == TableFormat::kCsv ? kCsvRecordEnd : "}";
 }
 
 void TableWriter::AddNumber(std::int64_t value) {
@@ -65,7 +65,7 @@ void TableWriter::AddNumber(std::int64_t value) {
 
 void TableWriter::AddText(Text value) {
   StartField();
-  if (format_ == TableFormat::Csv) {
+  if (format_ == TableFormat::kCsv) {
     AppendCsvField(out_, value);
   } else {
     AppendJsonString(out_, value);
@@ -74,6 +74,6 @@ void TableWriter::AddText(Text value) {
 }
 
 std::string TableWriter::Finish() {
-  if (format_ == TableFormat::Json) out_ += any_record_ ? "\n]\n" : "]\n";
+  if (format_ == TableFormat::kJson) out_ += any_record_ ? "\n]\n" : "]\n";
   return std::move(out_);
 }

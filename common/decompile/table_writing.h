@@ -27,7 +27,7 @@
 
 #include "common/text/text.h"
 
-enum class TableFormat { Csv, Json };
+enum class TableFormat { kCsv, kJson };
 
 class TableWriter {
  public:

@@ -3,7 +3,7 @@
 // SIGTERM or SIGHUP then removes it before it ends, and leaves no new file
 // behind. The writer registers the name before it creates the file and
 // unregisters it once the file is renamed into place or removed; the
-// program installs the handler (common/cli/process_setup.h), the library
+// program installs the handler (RunProgram, common/cli/program_main.cpp), the library
 // installs none.
 #pragma once
 

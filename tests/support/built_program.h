@@ -44,8 +44,8 @@ struct RunResult {
   std::string stdout_text;
 };
 
-RunResult RunProgram(const std::string& program, const std::string& working_dir,
-                     const RunOptions& options = {});
+RunResult RunBuiltProgram(const std::string& program, const std::string& working_dir,
+                          const RunOptions& options = {});
 
 // The report with the eight address digits replaced by "XXXXXXXX", for
 // comparing with an expected text.

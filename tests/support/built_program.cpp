@@ -1,4 +1,4 @@
-#include "tests/support/run_program.h"
+#include "tests/support/built_program.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -75,8 +75,8 @@ RunResult RunCopy(const std::string& program, const std::string& working_dir,
 
 }  // namespace
 
-RunResult RunProgram(const std::string& program, const std::string& working_dir,
-                     const RunOptions& options) {
+RunResult RunBuiltProgram(const std::string& program, const std::string& working_dir,
+                          const RunOptions& options) {
   // Dropping privileges must not cost the program itself: run a copy from a
   // directory anyone may enter, whatever the build directory's permissions.
   if (options.unprivileged && geteuid() == 0) {
