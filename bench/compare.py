@@ -17,39 +17,15 @@ gain is the paired ratio less 1.
 
 With --shape, the two builds run on that input shape of bench/shapes.py
 instead (its largest size, or N records), for a change made for one shape.
+The work itself is in measure.py.
 """
 
 import argparse
 import os
-import statistics
 import sys
 
-import run as bench
-import shape_mode
+import measure
 import shapes
-
-
-def compare(program, base, other, tools, source, records, out, rounds):
-    name, input_name, output_name, *_ = program
-    work = os.path.join(out, "compare", name)
-    os.makedirs(work, exist_ok=True)
-    link = os.path.join(work, input_name)
-    if os.path.lexists(link):
-        os.unlink(link)
-    os.symlink(source, link)
-
-    binaries = [os.path.abspath(os.path.join(build, name, name)) for build in (base, other)]
-    timed = lambda binary: bench.run(tools["timed_run"], [binary], work, output_name)["wall"]
-    timed(binaries[0]), timed(binaries[1])  # warm up
-    walls = ([], [])
-    for round_number in range(rounds):
-        order = (0, 1) if round_number % 2 == 0 else (1, 0)
-        for which in order:
-            walls[which].append(timed(binaries[which]))
-    paired = statistics.median(o / b for b, o in zip(*walls))
-    print(f"{name} {os.path.basename(source)} {records:,}: base {statistics.median(walls[0]):.4f} s, "
-          f"other {statistics.median(walls[1]):.4f} s, paired other/base {paired:.3f}", flush=True)
-    return paired
 
 
 def main():
@@ -57,29 +33,34 @@ def main():
     parser.add_argument("base")
     parser.add_argument("other")
     parser.add_argument("--rounds", type=int, default=15)
-    parser.add_argument("--out", default=os.path.join(bench.BENCH, "out"))
+    parser.add_argument("--out", default=os.path.join(measure.BENCH, "out"))
     parser.add_argument("--shape", help="an input shape of bench/shapes.py instead of the benchmark's inputs")
     parser.add_argument("--records", type=int, help="the shape's size (default: its largest)")
     options = parser.parse_args()
-    out = os.path.abspath(options.out)
-    os.makedirs(out, exist_ok=True)
-    tools = bench.build_tools(out)
-    programs = {program[0]: program for program in bench.PROGRAMS}
     if options.shape:
-        found = [s for s in shapes.SHAPES if s[1] == options.shape]
+        found = measure.find_shape(options.shape)
         if not found:
             sys.exit(f"compare: no shape {options.shape!r}; shapes: " + ", ".join(s[1] for s in shapes.SHAPES))
-        name, shape, sizes, _ = found[0]
+        name, shape, sizes, _ = found
         records = options.records or sizes[-1]
-        inputs = shape_mode.make_inputs(out)
-        source = os.path.join(inputs, shapes.file_name(name, shape, records))
-        compare(programs[name], options.base, options.other, tools, source, records, out, options.rounds)
+        if records not in sizes:
+            sys.exit(f"compare: shape {shape!r} has no size {records}; sizes: "
+                     + ", ".join(str(size) for size in sizes))
+    elif options.records:
+        parser.error("--records needs --shape")
+    out = measure.scratch(options.out)
+    tools = measure.build_tools(out)
+
+    if options.shape:
+        source = measure.shape_input(measure.make_shape_inputs(out), name, shape, records)
+        measure.compare_builds(measure.PROGRAMS_BY_NAME[name], options.base, options.other, tools,
+                               source, records, out, options.rounds)
         return
-    inputs = bench.make_inputs(out)
-    for program in bench.PROGRAMS:
-        records = program[5][-1]
-        source = os.path.join(inputs, program[4].format(records))
-        compare(program, options.base, options.other, tools, source, records, out, options.rounds)
+    inputs = measure.make_inputs(out)
+    for program in measure.PROGRAMS:
+        records = program.sizes[-1]
+        measure.compare_builds(program, options.base, options.other, tools,
+                               measure.plain_input(inputs, program, records), records, out, options.rounds)
 
 
 if __name__ == "__main__":
