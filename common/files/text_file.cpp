@@ -66,3 +66,42 @@ void WriteTextFile(FileSystem& file_system, const std::string& path, std::string
     RaiseSystemError(error);
   }
 }
+
+TextFileWriter::TextFileWriter(FileSystem& file_system, const std::string& path)
+    : file_system_(file_system), path_(path) {
+  struct stat status {};
+  const bool exists = path != kStandardStreamPath && file_system.PathStatus(path.c_str(), &status) == 0;
+  if (path == kStandardStreamPath || (exists && !S_ISREG(status.st_mode))) {
+    fd_ = file_system.Open(path.c_str(), O_WRONLY | O_CLOEXEC, 0);
+    if (fd_ < 0) RaiseSystemError(errno);
+    return;
+  }
+  const mode_t mode = exists ? status.st_mode & 07777 : 0666;
+  for (unsigned attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    temporary_ = NameBeside(path, attempt);
+    fd_ = file_system.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) RaiseSystemError(errno);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ < 0) return;  // committed, or given up by a failed Commit()
+  file_system_.Close(fd_);
+  if (!temporary_.empty()) file_system_.Remove(temporary_.c_str());
+}
+
+void TextFileWriter::Write(std::string_view piece) {
+  if (!WriteAll(file_system_, fd_, piece)) RaiseSystemError(errno);
+}
+
+void TextFileWriter::Commit() {
+  const int fd = fd_;
+  fd_ = -1;  // closed below, whatever happens
+  const bool closed = file_system_.Close(fd) == 0;
+  if (!closed || (!temporary_.empty() && file_system_.Rename(temporary_.c_str(), path_.c_str()) != 0)) {
+    const int error = errno;
+    if (!temporary_.empty()) file_system_.Remove(temporary_.c_str());
+    RaiseSystemError(error);
+  }
+}

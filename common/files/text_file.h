@@ -16,3 +16,27 @@
 //
 // A failure raises EInOutError with the failed call's errno.
 void WriteTextFile(FileSystem& file_system, const std::string& path, std::string_view text);
+
+// The same for a text written in pieces as it is made: Write() each piece,
+// then Commit(). The pieces of a regular file, or of a path that names
+// nothing yet, go to the new file beside it, which Commit() closes and
+// renames; until then the file stays as it was, and a writer destroyed
+// without Commit() (a failure) removes the new file. Standard output, a
+// FIFO or a device is written directly. Opens in the constructor. Failures
+// raise EInOutError as WriteTextFile does.
+class TextFileWriter {
+ public:
+  TextFileWriter(FileSystem& file_system, const std::string& path);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  void Write(std::string_view piece);
+  void Commit();
+
+ private:
+  FileSystem& file_system_;
+  std::string path_;
+  std::string temporary_;  // the new file beside path_, or empty when written directly
+  int fd_ = -1;            // open until Commit() or the destructor
+};
