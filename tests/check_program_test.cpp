@@ -451,4 +451,36 @@ TEST_F(CheckProgramTest, MachineFormatsGoToStandardOutputOrAWholeFile) {
   }
 }
 
+TEST_F(CheckProgramTest, MachineFormatsPointAtWholeCharactersOfTheLine) {
+  // The flag character is the last byte of a three-byte one ("\xE2\x82\xAC",
+  // byte column 9 of a 9-byte, 7-character line); a 4-byte character
+  // counts two columns in SARIF and in workflow commands.
+  struct PointCase {
+    const char* name;
+    std::string table;
+    const char* region;
+    const char* column;
+  };
+  const PointCase cases[] = {
+      {"within a character", "[A]\n[B]\n[C]\n[D]\n0D01=\"\xE2\x82\xAC\n",
+       R"("region": {"startLine": 5, "startColumn": 7, "endColumn": 8})", "line=5,col=7,"},
+      {"after 4-byte characters", "[A]\r0A01=\xF0\x9F\x98\x80\xF0\x9F\x98\x80,01020X0405\r",
+       R"("region": {"startLine": 2, "startColumn": 15, "endColumn": 17})", "line=2,col=15,"},
+  };
+  for (const PointCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    WriteFile(dir / "items.txt", test.table);
+    RunOptions options;
+    options.arguments = {"--check", "--diagnostics-format=sarif"};
+    const RunResult sarif = RunBuiltProgram(WARETAB_PATH, dir.path(), options);
+    EXPECT_NE(sarif.stdout_text.find(test.region), std::string::npos) << sarif.stdout_text;
+    EXPECT_NE(sarif.stdout_text.find(R"("columnKind": "utf16CodeUnits")"), std::string::npos);
+    options.arguments = {"--check", "--diagnostics-format=github"};
+    const RunResult github = RunBuiltProgram(WARETAB_PATH, dir.path(), options);
+    EXPECT_NE(github.stdout_text.find(test.column), std::string::npos) << github.stdout_text;
+    EXPECT_EQ(sarif.exit_code, github.exit_code);
+  }
+}
+
 }  // namespace

@@ -1,29 +1,43 @@
 #include "common/check/github_commands.h"
 
+#include "common/text/json_writing.h"
+
 namespace {
 
 // Appends `text` with the escapes of a command's message, and with
 // `in_property` those of a property's value too.
 void AppendEscaped(std::string& out, Text text, bool in_property) {
-  for (const char c : text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t taken = 1;
     switch (c) {
       case '%': out += "%25"; break;
       case '\r': out += "%0D"; break;
       case '\n': out += "%0A"; break;
       case ':': out += in_property ? "%3A" : ":"; break;
       case ',': out += in_property ? "%2C" : ","; break;
-      default: out += c;
+      default:
+        if (static_cast<unsigned char>(c) < 0x80) {
+          out += c;
+        } else if (const std::size_t length = Utf8SequenceLength(text); length > 0) {
+          out += text.substr(0, length);
+          taken = length;
+        } else {
+          const auto byte = static_cast<unsigned char>(c);
+          out.append("\\udc").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+        }
     }
+    text.remove_prefix(taken);
   }
 }
 
 }  // namespace
 
-std::string GithubCommands(const CheckReport& report) {
-  const std::vector<Text> lines = SourceLines(report);
-  std::string out;
-  for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
-    const Diagnostic& diagnostic = report.diagnostics[i];
+void WriteGithubCommands(const CheckReport& report, OutputPieces& pieces) {
+  std::string& out = pieces.text();
+  SourceLineCursor lines(report.file_bytes);
+  for (const Diagnostic& diagnostic : report.diagnostics) {
     out += diagnostic.severity() == Severity::kError ? "::error " : "::warning ";
     if (report.path != "-") {
       out += "file=";
@@ -31,12 +45,16 @@ std::string GithubCommands(const CheckReport& report) {
       out += ",";
     }
     out += "line=" + std::to_string(diagnostic.place.line);
-    out += ",col=" + std::to_string(CharacterColumn(lines[i], diagnostic.place.column));
+    out += ",col=" + std::to_string(CharacterColumn(lines.Line(diagnostic.place.line), diagnostic.place.column));
     out += ",title=";
     AppendEscaped(out, diagnostic.kind->name, true);
     out += "::";
     AppendEscaped(out, diagnostic.text, false);
     out += "\n";
+    pieces.Done();
   }
-  return out;
+}
+
+std::string GithubCommands(const CheckReport& report) {
+  return FormattedWhole([&report](OutputPieces& out) { WriteGithubCommands(report, out); });
 }

@@ -15,8 +15,9 @@ void AppendMember(std::string& out, std::string_view name, Text text) {
 
 }  // namespace
 
-std::string JsonDiagnostics(const CheckReport& report) {
-  std::string out = "{\n  ";
+void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
+  std::string& out = pieces.text();
+  out += "{\n  ";
   AppendMember(out, "file", report.path);
   out += ",\n  \"diagnostics\": [";
   const char* separator = "\n    ";
@@ -35,11 +36,15 @@ std::string JsonDiagnostics(const CheckReport& report) {
     out += ", ";
     AppendMember(out, "message", diagnostic.text);
     out += "}";
+    pieces.Done();
   }
   out += report.diagnostics.empty() ? "],\n  " : "\n  ],\n  ";
   AppendMember(out, "errors", report.errors);
   out += ",\n  ";
   AppendMember(out, "warnings", report.warnings);
   out += "\n}\n";
-  return out;
+}
+
+std::string JsonDiagnostics(const CheckReport& report) {
+  return FormattedWhole([&report](OutputPieces& out) { WriteJsonDiagnostics(report, out); });
 }

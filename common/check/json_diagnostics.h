@@ -18,5 +18,7 @@
 #include <string>
 
 #include "common/check/check_report.h"
+#include "common/check/output_pieces.h"
 
+void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& out);
 std::string JsonDiagnostics(const CheckReport& report);

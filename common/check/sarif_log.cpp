@@ -62,7 +62,8 @@ std::string ArtifactUri(std::string_view path, std::string_view working_director
   return relative ? PercentEncoded(path) : "file://" + PercentEncoded(path);
 }
 
-std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory) {
+void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory,
+                   OutputPieces& pieces) {
   std::string artifact;
   std::string bases;
   if (report.path == "-") {
@@ -77,28 +78,43 @@ std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::stri
       bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" + Member("uri", "file://" + root) + "}}";
     }
   }
-  std::string results;
-  const std::vector<Text> lines = SourceLines(report);
-  for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
-    const Diagnostic& diagnostic = report.diagnostics[i];
-    const Place& place = diagnostic.place;
-    const std::size_t start = CharacterColumn(lines[i], place.column);
-    const std::size_t end = CharacterColumn(lines[i], place.column + place.length);
-    if (!results.empty()) results += ",";
-    results += "\n        {" + Member("ruleId", diagnostic.kind->name) +
-               ", \"ruleIndex\": " + std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" +
-               Level(diagnostic.severity()) + "\", \"message\": {" + Member("text", diagnostic.text) +
-               "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
-               "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
-               ", \"startColumn\": " + std::to_string(start) + ", \"endColumn\": " +
-               std::to_string(end) + "}}}]}";
-  }
-  std::string out = "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
+  std::string& out = pieces.text();
+  out += "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
   out += "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n";
+  // The manual page is where the program is described, and a man: URI needs
+  // no network.
   out += "      \"tool\": {\n        \"driver\": {\n          " + Member("name", tool.name) + ",\n          " +
-         Member("version", tool.version) + ",\n          \"rules\": [" + Rules(tool) + "\n          ]\n        }\n      }";
+         Member("version", tool.version) + ",\n          " +
+         Member("informationUri", "man:" + std::string(tool.name) + "(1)") + ",\n          \"rules\": [" +
+         Rules(tool) + "\n          ]\n        }\n      }";
   out += bases;
-  out += ",\n      \"results\": [" + results + (results.empty() ? "]" : "\n      ]");
+  // Columns count what editors count (check_report.h); lines end as the
+  // programs read them, a lone CR too.
+  out += ",\n      \"columnKind\": \"utf16CodeUnits\"";
+  out += ",\n      \"newlineSequences\": [\"\\r\\n\", \"\\n\", \"\\r\"]";
+  out += ",\n      \"results\": [";
+  SourceLineCursor lines(report.file_bytes);
+  const char* separator = "\n        {";
+  for (const Diagnostic& diagnostic : report.diagnostics) {
+    const Place& place = diagnostic.place;
+    const ColumnSpan columns = CharacterColumns(lines.Line(place.line), place);
+    out += separator;
+    separator = ",\n        {";
+    out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
+           std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" + Level(diagnostic.severity()) +
+           "\", \"message\": {";
+    AppendJsonString(out.append("\"text\": "), diagnostic.text);
+    out += "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
+           "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
+           ", \"startColumn\": " + std::to_string(columns.start) + ", \"endColumn\": " +
+           std::to_string(columns.end) + "}}}]}";
+    pieces.Done();
+  }
+  out += report.diagnostics.empty() ? "]" : "\n      ]";
   out += "\n    }\n  ]\n}\n";
-  return out;
+}
+
+std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory) {
+  return FormattedWhole(
+      [&](OutputPieces& out) { WriteSarifLog(report, tool, working_directory, out); });
 }

@@ -5,39 +5,13 @@
 #include <cerrno>
 #include <string>
 
-#include "common/check/check_report.h"
-#include "common/check/github_commands.h"
-#include "common/check/json_diagnostics.h"
-#include "common/check/sarif_log.h"
-#include "common/check/source_excerpt.h"
+#include "common/check/check_output.h"
 #include "common/cli/failure_line.h"
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"
 #include "common/report/exceptions.h"
 
 namespace {
-
-// The text form goes to standard error in pieces of about this size, so
-// that the text of many diagnostics is never held whole beside them.
-constexpr std::size_t kTextPiece = 64 * 1024;
-
-void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, bool caret) {
-  const std::vector<Text> lines = caret ? SourceLines(report) : std::vector<Text>();
-  std::string out;
-  out.reserve(kTextPiece);
-  for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
-    out += FormatDiagnostic(shown, report.diagnostics[i]);
-    out += '\n';
-    if (caret) out += SourceExcerpt(lines[i], report.diagnostics[i].place);
-    if (out.size() >= kTextPiece) {
-      WriteText(STDERR_FILENO, out);
-      out.clear();
-    }
-  }
-  out += FormatSummary(shown, report.errors, report.warnings);
-  out += '\n';
-  WriteText(STDERR_FILENO, out);
-}
 
 // What the text form says, before the summary, of a missing default input.
 constexpr std::string_view kMissingDefaultNote = "no such file; it reads as an empty table";
@@ -53,16 +27,22 @@ std::string WorkingDirectory() {
   return directory;
 }
 
-std::string MachineText(const ProgramInfo& program, const ProgramCheck& check, DiagnosticsFormat format,
-                        const CheckReport& report) {
-  switch (format) {
-    case DiagnosticsFormat::kJson: return JsonDiagnostics(report);
-    case DiagnosticsFormat::kSarif:
-      return SarifLog(report, SarifTool{program.name, TABS_VERSION, check.kinds}, WorkingDirectory());
-    case DiagnosticsFormat::kGithub: return GithubCommands(report);
-    case DiagnosticsFormat::kText: break;
+// Writes a machine format to the chosen output as it is formatted; a
+// regular file is replaced only once the whole is written. Returns the
+// exit code of a failure, or 0.
+int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, DiagnosticsFormat format,
+                       const SarifTool& tool, std::string_view working_directory, const CheckReport& report,
+                       FileSystem& file_system) {
+  try {
+    TextFileWriter writer(file_system, files.output);
+    OutputPieces pieces([&writer](std::string_view piece) { writer.Write(piece); });
+    WriteMachineDiagnostics(report, format, tool, working_directory, pieces);
+    pieces.Finish();
+    writer.Commit();
+  } catch (...) {
+    return EndWithFailureLine(program.name, OutputName(files.output));
   }
-  return {};
+  return 0;
 }
 
 }  // namespace
@@ -70,8 +50,10 @@ std::string MachineText(const ProgramInfo& program, const ProgramCheck& check, D
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
              const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
-  CheckReport report{files.input, {}, {}, 0, 0};
-  std::string out;
+  // Only the counts outlive the input and its diagnostics, which the
+  // report below points into.
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
   try {
     // A missing default input is the empty table the plain run reads.
     const WholeInput input(file_system, files.input,
@@ -85,28 +67,28 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
     }
     std::erase_if(diagnostics, [&options](const Diagnostic& d) { return !options.warnings.Shows(*d.kind); });
     for (const Diagnostic& diagnostic : diagnostics) {
-      ++(diagnostic.severity() == Severity::kError ? report.errors : report.warnings);
+      ++(diagnostic.severity() == Severity::kError ? errors : warnings);
     }
-    report.file_bytes = input.AsText();
-    report.diagnostics = diagnostics;
+    const CheckReport report{files.input, input.AsText(), diagnostics, errors, warnings};
     if (options.format == DiagnosticsFormat::kText) {
       if (input.WasMissing()) {
         WriteText(STDERR_FILENO,
                   std::string(program.name) + ": " + shown + ": note: " + std::string(kMissingDefaultNote) + "\n");
       }
-      WriteTextDiagnostics(report, LocationInputName(files.input), options.caret);
+      OutputPieces pieces([](std::string_view piece) { WriteText(STDERR_FILENO, piece); });
+      WriteTextDiagnostics(report, LocationInputName(files.input), options.caret, pieces);
+      pieces.Finish();
     } else {
-      out = MachineText(program, check, options.format, report);
+      const std::string working_directory =
+          options.format == DiagnosticsFormat::kSarif ? WorkingDirectory() : std::string();
+      const SarifTool tool{program.name, TABS_VERSION, check.kinds};
+      if (const int failed = WriteMachineOutput(program, files, options.format, tool, working_directory, report,
+                                                file_system)) {
+        return failed;
+      }
     }
   } catch (...) {
     return EndWithFailureLine(program.name, shown);
   }
-  if (options.format != DiagnosticsFormat::kText) {
-    try {
-      WriteTextFile(file_system, files.output, out);
-    } catch (...) {
-      return EndWithFailureLine(program.name, OutputName(files.output));
-    }
-  }
-  return report.errors > 0 || (options.strict && report.warnings > 0) ? 1 : 0;
+  return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
 }

@@ -46,7 +46,8 @@ struct CheckOptions {
 };
 
 // Exit code 1 when there is an error, or with `strict` a warning that is
-// shown, or when the check fails; else 0. A machine format is written
-// whole to the chosen output or not at all.
+// shown, or when the check fails; else 0. A machine format is written as
+// it is formatted (common/check/check_output.h); a regular output file is
+// replaced only once the whole is written, and left as it was on failure.
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
              const ProgramCheck& check, FileSystem& file_system);

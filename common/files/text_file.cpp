@@ -24,15 +24,6 @@ bool WriteAll(FileSystem& file_system, int fd, std::string_view text) {
   return true;
 }
 
-// Writes and closes; false, with the first failure's errno, when either fails.
-bool WriteAndClose(FileSystem& file_system, int fd, std::string_view text) {
-  const bool written = WriteAll(file_system, fd, text);
-  const int error = errno;
-  const bool closed = file_system.Close(fd) == 0;
-  if (!written) errno = error;
-  return written && closed;
-}
-
 // ".NAME.PID-N" in the directory of `path`.
 std::string NameBeside(const std::string& path, unsigned attempt) {
   const std::size_t slash = path.rfind('/');
@@ -44,38 +35,62 @@ std::string NameBeside(const std::string& path, unsigned attempt) {
 }  // namespace
 
 void WriteTextFile(FileSystem& file_system, const std::string& path, std::string_view text) {
+  TextFileWriter writer(file_system, path);
+  writer.Write(text);
+  writer.Commit();
+}
+
+TextFileWriter::TextFileWriter(FileSystem& file_system, const std::string& path)
+    : file_system_(file_system), path_(path) {
   struct stat status {};
   const bool exists = path != kStandardStreamPath && file_system.PathStatus(path.c_str(), &status) == 0;
   if (path == kStandardStreamPath || (exists && !S_ISREG(status.st_mode))) {
-    const int fd = file_system.Open(path.c_str(), O_WRONLY | O_CLOEXEC, 0);
-    if (fd < 0 || !WriteAndClose(file_system, fd, text)) RaiseSystemError(errno);
+    fd_ = file_system.Open(path.c_str(), O_WRONLY | O_CLOEXEC, 0);
+    if (fd_ < 0) RaiseSystemError(errno);
     return;
   }
-
+  // Each name is registered before the file is made, with the ending
+  // signals held, so that a run they end removes it (temporary_slot.h).
   const mode_t mode = exists ? status.st_mode & 07777 : 0666;
-  std::string temporary;
-  int fd = -1;
-  {
-    // Each name is registered before the file is made, with the ending
-    // signals held, so that a run they end removes it (temporary_slot.h).
-    const EndingSignalsHeld held;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      temporary = NameBeside(path, attempt);
-      RegisterTemporary(temporary.c_str());
-      fd = file_system.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-      const int error = errno;
-      UnregisterTemporary();  // the name is another's, or nothing's
-      RaiseSystemError(error);
-    }
-  }
-  const bool written = WriteAndClose(file_system, fd, text);
   const EndingSignalsHeld held;
-  if (!written || file_system.Rename(temporary.c_str(), path.c_str()) != 0) {
+  for (unsigned attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    temporary_ = NameBeside(path, attempt);
+    RegisterTemporary(temporary_.c_str());
+    fd_ = file_system.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
     const int error = errno;
-    file_system.Remove(temporary.c_str());
+    UnregisterTemporary();  // the name is another's, or nothing's
+    RaiseSystemError(error);
+  }
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ < 0) return;  // committed, or given up by a failed Commit()
+  file_system_.Close(fd_);
+  if (temporary_.empty()) return;
+  const EndingSignalsHeld held;
+  file_system_.Remove(temporary_.c_str());
+  UnregisterTemporary();
+}
+
+void TextFileWriter::Write(std::string_view piece) {
+  if (!WriteAll(file_system_, fd_, piece)) RaiseSystemError(errno);
+}
+
+void TextFileWriter::Commit() {
+  const int fd = fd_;
+  fd_ = -1;  // closed below, whatever happens
+  const bool closed = file_system_.Close(fd) == 0;
+  if (temporary_.empty()) {
+    if (!closed) RaiseSystemError(errno);
+    return;
+  }
+  const EndingSignalsHeld held;
+  if (!closed || file_system_.Rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    file_system_.Remove(temporary_.c_str());
     UnregisterTemporary();
     RaiseSystemError(error);
   }

@@ -11,9 +11,34 @@
 // a new file beside it, which replaces it by rename only once every byte is
 // written and closed; on any failure the file stays as it was and the new
 // one is removed. The new file's name is registered while it exists, for
-// a run ended by a signal to remove it (temporary_slot.h). The new file is made with the permission bits of the one
-// it replaces (less the umask), or 0666 less the umask. A
-// FIFO or a device is opened for writing only and written directly.
+// a run ended by a signal to remove it (temporary_slot.h). The new file is
+// made with the permission bits of the one it replaces (less the umask), or
+// 0666 less the umask. A FIFO or a device is opened for writing only and
+// written directly.
 //
 // A failure raises EInOutError with the failed call's errno.
 void WriteTextFile(FileSystem& file_system, const std::string& path, std::string_view text);
+
+// The same for a text written in pieces as it is made: Write() each piece,
+// then Commit(). The pieces of a regular file, or of a path that names
+// nothing yet, go to the new file beside it, which Commit() closes and
+// renames; until then the file stays as it was, and a writer destroyed
+// without Commit() (a failure) removes the new file. Standard output, a
+// FIFO or a device is written directly. Opens in the constructor. Failures
+// raise EInOutError as WriteTextFile does.
+class TextFileWriter {
+ public:
+  TextFileWriter(FileSystem& file_system, const std::string& path);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  void Write(std::string_view piece);
+  void Commit();
+
+ private:
+  FileSystem& file_system_;
+  std::string path_;
+  std::string temporary_;  // the new file beside path_, or empty when written directly
+  int fd_ = -1;            // open until Commit() or the destructor
+};

@@ -21,7 +21,38 @@ def fail(case, message):
 
 
 def unescape(text):
-    return text.replace("%0A", "\n").replace("%0D", "\r").replace("%3A", ":").replace("%2C", ",").replace("%25", "%")
+    text = text.replace("%0A", "\n").replace("%0D", "\r").replace("%3A", ":").replace("%2C", ",").replace("%25", "%")
+    # Bytes that are no UTF-8 come as \udcNN, which JSON reads as U+DCNN.
+    return re.sub(r"\\udc([0-9a-f]{2})", lambda m: chr(0xDC00 + int(m.group(1), 16)), text)
+
+
+def source_lines(path):
+    """The table's lines as the programs split them (LF, CR LF, lone CR),
+    the byte-order mark left out."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
+    return re.split(rb"\r\n|\r|\n", data)
+
+
+def utf16_columns(line, column, length):
+    """The UTF-16 columns (start, end) of the bytes [column, column+length)
+    of `line`, counted apart from the programs: the characters touched,
+    whole; an empty place an empty span; past the end, after the line."""
+    first, last = column - 1, column - 1 + length
+    at, units, start, end = 0, 1, None, None
+    for c in line.decode("utf-8", errors="surrogateescape"):
+        size = len(c.encode("utf-8", errors="surrogateescape"))
+        if start is None and at + size > first:
+            start = units
+        if end is None and at >= last and length > 0:
+            end = units
+        at += size
+        units += 2 if ord(c) > 0xFFFF else 1
+    start = units if start is None else start
+    end = start if length == 0 else (units if end is None else end)
+    return start, end
 
 
 def lines_of(text):
@@ -68,7 +99,9 @@ def check_case(path):
 
     # jq reads the same diagnostics as Python.
     by_jq = lines_of(read(path, "jq"))
-    by_python = [f"{d['line']}:{d['column']}: {d['severity']}: {d['message']}" for d in diagnostics]
+    # jq reads an escaped byte (a lone surrogate, \udcNN) as U+FFFD.
+    by_python = [re.sub("[\udc80-\udcff]", "\ufffd", f"{d['line']}:{d['column']}: {d['severity']}: {d['message']}")
+                 for d in diagnostics]
     if by_jq != by_python:
         fail(case, "jq and Python read the JSON differently")
 
@@ -76,11 +109,17 @@ def check_case(path):
     commands = lines_of(read(path, "github"))
     if len(commands) != len(diagnostics):
         fail(case, f"{len(commands)} workflow commands for {len(diagnostics)} diagnostics")
-    for command, d in zip(commands, diagnostics):
+    lines = source_lines(os.path.join(path, "dir", "table"))
+    columns = [utf16_columns(lines[d["line"] - 1], d["column"], d["length"]) for d in diagnostics]
+    for command, d, (start, _) in zip(commands, diagnostics, columns):
         match = GITHUB.match(command)
         if not match:
             fail(case, f"not a workflow command: {command!r}")
-        severity, file, line, _, title, message = match.groups()
+        if any(ord(c) >= 0xDC80 and ord(c) <= 0xDCFF for c in command):
+            fail(case, f"a workflow command holds bytes that are no UTF-8: {command!r}")
+        severity, file, line, column, title, message = match.groups()
+        if int(column) != start:
+            fail(case, f"the workflow command {command!r} points at column {column}, not {start}")
         if (severity, unescape(file or ""), int(line), title, unescape(message)) != (
             d["severity"], "table", d["line"], d["name"], d["message"]):
             fail(case, f"the workflow command {command!r} is not {d}")
@@ -93,6 +132,14 @@ def check_case(path):
     if [(r["ruleId"], r["level"], r["message"]["text"], r["locations"][0]["physicalLocation"]["region"]["startLine"])
             for r in results] != [(d["name"], d["severity"], d["message"], d["line"]) for d in diagnostics]:
         fail(case, "SARIF results and JSON diagnostics differ")
+    if results and run.get("columnKind") != "utf16CodeUnits":
+        fail(case, f"the SARIF run counts columns as {run.get('columnKind')!r}")
+    if run.get("newlineSequences") != ["\r\n", "\n", "\r"]:
+        fail(case, f"the SARIF run ends lines at {run.get('newlineSequences')!r}")
+    for r, (start, end) in zip(results, columns):
+        region = r["locations"][0]["physicalLocation"]["region"]
+        if (region["startColumn"], region["endColumn"]) != (start, end):
+            fail(case, f"the SARIF region {region} is not columns {start} to {end}")
     for r in results:
         if rules[r["ruleIndex"]] != r["ruleId"]:
             fail(case, f"result of {r['ruleId']} points at rule {rules[r['ruleIndex']]}")
