@@ -23,10 +23,10 @@ inline void Expect(bool condition, const char* what) {
 
 // Whether this input also takes the paths that cost the system's time:
 // the conversions and the reader on real files (mapped, written by the
-// system), and the index built on a thread of its own. One input in
-// kSystemPathShare does, chosen by a hash of its bytes so that it does
-// again when replayed; when the fuzzer only replays the files it is given
-// (a regression case, or a finding), every input does.
+// system). One input in kSystemPathShare does, chosen by a hash of its
+// bytes so that it does again when replayed; when the fuzzer only replays
+// the files it is given (a regression case, or a finding), every input
+// does.
 inline constexpr unsigned kSystemPathShare = 16;
 bool UsesSystemPaths(const std::uint8_t* data, std::size_t size);
 
