@@ -6,6 +6,7 @@
 
 #include "common/decompile/table_writing.h"
 #include "common/text/json_writing.h"
+#include "common/text/utf8.h"
 
 namespace {
 

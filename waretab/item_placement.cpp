@@ -86,7 +86,9 @@ std::optional<std::string> WhyNotInSection(const ItemRecord& record, const ItemR
   for (std::size_t i = form == ValueForm::kTwoByte ? 2 : 0; i < 4; ++i) {
     if (record.Data[i] != 0) return must_be(DataName(i), HexByteName(record.Data[i]), "0x00");
   }
-  if (record.Data[4] != before.Data[4]) return must_keep("Data[4]", HexByteName(record.Data[4]), HexByteName(before.Data[4]));
+  if (record.Data[4] != before.Data[4]) {
+    return must_keep("Data[4]", HexByteName(record.Data[4]), HexByteName(before.Data[4]));
+  }
   return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/text/json_writing.h"
+#include "common/text/utf8.h"
 
 SourceLineCursor::SourceLineCursor(Text file_bytes)
     : begin_(LinesOf(file_bytes).data()),

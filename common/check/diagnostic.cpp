@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/text/display_width.h"
 #include "common/text/hex_digits.h"
-#include "common/text/json_writing.h"
+#include "common/text/utf8.h"
 
 namespace {
 
@@ -16,7 +15,6 @@ std::string Counted(std::size_t count, std::string_view noun) {
   return text;
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // "\u202E", or "\U000E0041" past U+FFFF, as C writes a character by its code.
 void AppendCodePointEscape(std::string& out, char32_t c) {
@@ -31,8 +29,8 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
   std::string text(file);
   text.append(":").append(std::to_string(diagnostic.place.line));
   text.append(":").append(std::to_string(diagnostic.place.column));
-  if (diagnostic.severity() == Severity::kError) return text.append(": error: ").append(diagnostic.text);
-  text.append(": warning: ").append(diagnostic.text);
+  text.append(": ").append(SeverityName(diagnostic.severity())).append(": ").append(diagnostic.text);
+  if (diagnostic.severity() == Severity::kError) return text;
   return text.append(" [-W").append(diagnostic.kind->name).append("]");
 }
 
@@ -54,8 +52,9 @@ std::string QuotedExcerpt(std::string_view text) {
   if (text.size() > kExcerptLength) {
     std::size_t keep = kExcerptLength;
     // Back to the start of a UTF-8 character, if the cut is within one.
-    for (int back = 0; back < 3 && keep > 0 && IsContinuationByte(text[keep]); ++back) --keep;
-    if (IsContinuationByte(text[keep])) keep = kExcerptLength;  // no character there to keep whole
+    const auto continues = [&text](std::size_t at) { return IsContinuationByte(static_cast<unsigned char>(text[at])); };
+    for (int back = 0; back < 3 && keep > 0 && continues(keep); ++back) --keep;
+    if (continues(keep)) keep = kExcerptLength;  // no character there to keep whole
     text = text.substr(0, keep);
     shortened = true;
   }

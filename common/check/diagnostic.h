@@ -11,6 +11,11 @@
 
 enum class Severity : unsigned char { kError, kWarning };
 
+// "error" or "warning": the word every format gives a severity.
+constexpr std::string_view SeverityName(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
 // A kind of problem. Its name is an interface: scripts switch warnings off
 // by it (-Wno-NAME) and machine formats carry it, so a name, once given,
 // stays. Each kind is one object; diagnostics point at it.
@@ -59,7 +64,7 @@ void SortByLine(std::vector<Diagnostic>& diagnostics);
 // of a valid UTF-8 character written "\xNN", and the other characters that
 // the source line shows as "<U+XXXX>" (C1 controls, bidirectional
 // formatting, zero-width and other invisible ones; IsShownByCodePoint in
-// display_width.h) written "\uXXXX" ("\UXXXXXXXX" past U+FFFF). A text of
+// utf8.h) written "\uXXXX" ("\UXXXXXXXX" past U+FFFF). A text of
 // more than kExcerptLength bytes is shortened to its start, cut before a
 // UTF-8 character rather than within it, with "..." after the quotes. The
 // command line quotes its own texts (file names, options) its own way.

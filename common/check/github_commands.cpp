@@ -1,13 +1,14 @@
 #include "common/check/github_commands.h"
 
-#include "common/text/json_writing.h"
+#include "common/files/standard_streams.h"
+#include "common/text/hex_digits.h"
+#include "common/text/utf8.h"
 
 namespace {
 
 // Appends `text` with the escapes of a command's message, and with
 // `in_property` those of a property's value too.
 void AppendEscaped(std::string& out, Text text, bool in_property) {
-  static constexpr char kHex[] = "0123456789abcdef";
   while (!text.empty()) {
     const char c = text.front();
     std::size_t taken = 1;
@@ -25,7 +26,7 @@ void AppendEscaped(std::string& out, Text text, bool in_property) {
           taken = length;
         } else {
           const auto byte = static_cast<unsigned char>(c);
-          out.append("\\udc").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+          AppendHexByte(out.append("\\udc"), byte, kLowerHexDigits);
         }
     }
     text.remove_prefix(taken);
@@ -38,8 +39,8 @@ void WriteGithubCommands(const CheckReport& report, OutputPieces& pieces) {
   std::string& out = pieces.text();
   SourceLineCursor lines(report.file_bytes);
   for (const Diagnostic& diagnostic : report.diagnostics) {
-    out += diagnostic.severity() == Severity::kError ? "::error " : "::warning ";
-    if (report.path != "-") {
+    out.append("::").append(SeverityName(diagnostic.severity())).append(" ");
+    if (report.path != kStandardStreamPath) {
       out += "file=";
       AppendEscaped(out, report.path, true);
       out += ",";

@@ -30,7 +30,7 @@ void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
     out += ", ";
     AppendMember(out, "length", diagnostic.place.length);
     out += ", ";
-    AppendMember(out, "severity", diagnostic.severity() == Severity::kError ? "error" : "warning");
+    AppendMember(out, "severity", SeverityName(diagnostic.severity()));
     out += ", ";
     AppendMember(out, "name", diagnostic.kind->name);
     out += ", ";

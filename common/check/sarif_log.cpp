@@ -1,5 +1,7 @@
 #include "common/check/sarif_log.h"
 
+#include "common/files/standard_streams.h"
+#include "common/text/hex_digits.h"
 #include "common/text/json_writing.h"
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 constexpr std::string_view kRootId = "%SRCROOT%";
 
 std::string PercentEncoded(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri;
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
@@ -16,7 +17,7 @@ std::string PercentEncoded(std::string_view path) {
     if (unreserved) {
       uri += c;
     } else {
-      uri.append(1, '%').append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+      AppendHexByte(uri.append(1, '%'), byte);
     }
   }
   return uri;
@@ -29,7 +30,7 @@ std::string Member(std::string_view name, Text text) {
   return out;
 }
 
-std::string Level(Severity severity) { return severity == Severity::kError ? "error" : "warning"; }
+std::string Level(Severity severity) { return std::string(SeverityName(severity)); }
 
 std::string Rules(const SarifTool& tool) {
   std::string out;
@@ -66,7 +67,7 @@ void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string
                    OutputPieces& pieces) {
   std::string artifact;
   std::string bases;
-  if (report.path == "-") {
+  if (report.path == kStandardStreamPath) {
     artifact = "\"description\": {\"text\": \"standard input\"}";
   } else {
     bool relative = false;
@@ -75,7 +76,8 @@ void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string
       artifact += ", " + Member("uriBaseId", kRootId);
       std::string root = PercentEncoded(working_directory);
       if (!root.ends_with('/')) root += '/';
-      bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" + Member("uri", "file://" + root) + "}}";
+      bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" +
+              Member("uri", "file://" + root) + "}}";
     }
   }
   std::string& out = pieces.text();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/text/display_width.h"
-#include "common/text/json_writing.h"
+#include "common/text/hex_digits.h"
+#include "common/text/utf8.h"
 
 namespace {
 
@@ -19,13 +19,11 @@ struct Shown {
   std::size_t columns;
 };
 
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-constexpr char kHexLower[] = "0123456789abcdef";
 
 // "<U+XXXX>", four hex digits or more.
 std::string CodePointEscape(char32_t c) {
   std::string digits;
-  for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHexUpper[c & 0xF]);
+  for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kUpperHexDigits[c & 0xF]);
   return "<U+" + digits + ">";
 }
 
@@ -41,7 +39,8 @@ std::vector<Shown> ShowLine(Text line, std::string& out) {
     std::size_t columns = 0;
     if (length == 0) {
       const auto byte = static_cast<unsigned char>(line[at]);
-      out.append("<").append(1, kHexLower[byte >> 4]).append(1, kHexLower[byte & 0xF]).append(">");
+      AppendHexByte(out.append("<"), byte, kLowerHexDigits);
+      out.append(">");
       length = 1;
       columns = out.size() - before;
     } else if (c == '\t') {

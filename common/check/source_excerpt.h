@@ -22,7 +22,7 @@
 //  - every other UTF-8 character is shown as it is, in the columns a
 //    terminal gives it: two for a wide one (CJK, Hangul, kana, fullwidth
 //    forms, most emoji), none for a combining mark, one for the rest
-//    (CharacterColumns in display_width.h).
+//    (CharacterColumns in utf8.h).
 // A long line is shown whole, as gcc shows it.
 #pragma once
 

@@ -1,19 +1,6 @@
 #include "common/check/warnings.h"
 
-namespace {
-
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The bytes of a UTF-8 character that starts with `lead`, or 0 where it
-// starts none.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-}  // namespace
+#include "common/text/utf8.h"
 
 const DiagnosticKind kTruncatedText{"truncated-text", Severity::kWarning,
                                     "A text is longer than its record field, which stores only its start."};
@@ -35,7 +22,7 @@ bool SplitsUtf8Character(Text text, std::size_t kept) {
   for (std::size_t back = 1; back <= 3 && back <= kept; ++back) {
     const auto byte = static_cast<unsigned char>(text[kept - back]);
     if (IsContinuationByte(byte)) continue;
-    return back < Utf8Length(byte);
+    return back < Utf8LeadLength(byte);
   }
   return false;
 }

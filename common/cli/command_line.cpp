@@ -48,7 +48,9 @@ constexpr Option kOptions[] = {
     {'\0', "decompile", {}, Mode::kDecompile, Mode::kConvert, {}, nullptr,
      "write record file INPUT as text that compiles back to it"},
     {'\0', "format", "FMT", Mode::kConvert, Mode::kDecompile, kDecompileFormatNames,
-     [](CommandLine& line, std::string_view, std::size_t choice) { line.format = static_cast<DecompileFormat>(choice); },
+     [](CommandLine& line, std::string_view, std::size_t choice) {
+       line.format = static_cast<DecompileFormat>(choice);
+     },
      "write ini (the default), csv or json"},
     {'h', "help", {}, Mode::kHelp, Mode::kConvert, {}, nullptr, "display this help and exit"},
     {'V', "version", {}, Mode::kVersion, Mode::kConvert, {}, nullptr, "output version information and exit"},
@@ -122,7 +124,8 @@ class Parser {
   void CheckCombination() {
     const CommandLine& line = result_.line;
     for (const Option& option : options_) {
-      const auto given = std::find_if(given_.begin(), given_.end(), [&](const Given& g) { return g.option == &option; });
+      const auto given =
+          std::find_if(given_.begin(), given_.end(), [&option](const Given& g) { return g.option == &option; });
       if (given == given_.end()) continue;
       if (given->invalid) {
         return Fail(InvalidArgument("--" + std::string(option.long_name), *given->invalid, option.choices));

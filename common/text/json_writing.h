@@ -15,11 +15,5 @@
 
 #include "common/text/text.h"
 
-// The length of the valid UTF-8 sequence at the start of `text` (1 to 4), or
-// 0 when it starts with no valid one: a stray continuation byte, a sequence
-// cut short, an overlong form, a surrogate (U+D800..U+DFFF) or a code above
-// U+10FFFF.
-std::size_t Utf8SequenceLength(Text text);
-
 // Appends `text` as a JSON string, quotes included.
 void AppendJsonString(std::string& out, Text text);

@@ -1,4 +1,6 @@
-#include "common/text/display_width.h"
+#include "common/text/utf8.h"
+
+#include <cstdint>
 
 #include <algorithm>
 #include <iterator>
@@ -129,4 +131,26 @@ std::size_t CharacterColumns(char32_t c) {
   if (c < 0x0300) return 1;  // most text, at once
   if (InRanges(kZeroWidth, c)) return 0;
   return InRanges(kWide, c) ? 2 : 1;
+}
+
+std::size_t Utf8SequenceLength(Text text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  const std::size_t length = Utf8LeadLength(lead);
+  if (length == 0) return 0;
+  // The range of the second byte, narrower than 80..BF where that keeps out
+  // overlong forms, surrogates and codes above U+10FFFF.
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuationByte(byte(i))) return 0;
+  }
+  return length;
 }
