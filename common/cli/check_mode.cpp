@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/check/check_output.h"
-#include "common/cli/failure_line.h"
+#include "common/cli/failures.h"
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"
 #include "common/report/exceptions.h"
@@ -91,4 +91,13 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
     return EndWithFailureLine(program.name, shown);
   }
   return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+}
+
+ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const DiagnosticKind* const> kinds) {
+  ParsedCheckOptions parsed;
+  parsed.options.strict = line.strict;
+  parsed.options.format = line.diagnostics_format;
+  parsed.options.caret = line.caret;
+  parsed.problem = parsed.options.warnings.Apply(line.warnings, kinds);
+  return parsed;
 }

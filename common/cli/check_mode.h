@@ -16,10 +16,12 @@
 // empty table the plain run reads: in text a note before the summary says
 // so. An input that cannot be read (a named one that is missing among them:
 // there is nothing to check), or one cut short while it was read, ends the
-// check with one line, as any other failure does (failure_line.h).
+// check with one line, as any other failure does (failures.h).
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,16 +29,9 @@
 #include "common/check/diagnostics_format.h"
 #include "common/check/warning_switches.h"
 #include "common/cli/chosen_files.h"
-#include "common/cli/usage.h"
+#include "common/cli/command_line.h"
+#include "common/cli/program.h"
 #include "common/files/file_system.h"
-
-using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
-
-// A program's check, and every kind of problem it finds.
-struct ProgramCheck {
-  Checker run;
-  std::span<const DiagnosticKind* const> kinds;
-};
 
 struct CheckOptions {
   bool strict = false;  // a warning fails the check too
@@ -44,6 +39,15 @@ struct CheckOptions {
   bool caret = true;         // the text shows source and caret lines
   WarningSwitches warnings;  // the warnings shown
 };
+
+// The options of a check as the command line gives them. The names of the
+// -W options are judged here, where the program and so its kinds of
+// problem are known: the parser serves both programs alike.
+struct ParsedCheckOptions {
+  CheckOptions options;
+  std::optional<std::string> problem;  // set: a usage error with a -W option
+};
+ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const DiagnosticKind* const> kinds);
 
 // Exit code 1 when there is an error, or with `strict` a warning that is
 // shown, or when the check fails; else 0. A machine format is written as

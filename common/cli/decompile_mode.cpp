@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/cli/failure_line.h"
+#include "common/cli/failures.h"
 #include "common/cli/summary_line.h"
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/cli/chosen_files.h"
-#include "common/cli/usage.h"
+#include "common/cli/program.h"
 #include "common/decompile/decompiler.h"
 #include "common/files/file_system.h"
 

@@ -8,16 +8,18 @@
 #include <cstring>
 #include <optional>
 
-#include "common/cli/check_options.h"
+#include "common/cli/check_mode.h"
+#include "common/cli/decompile_mode.h"
 #include "common/cli/chosen_files.h"
-#include "common/cli/failure_line.h"
 #include "common/cli/command_line.h"
-#include "common/cli/reported_run.h"
+#include "common/cli/failures.h"
 #include "common/cli/summary_line.h"
+#include "common/cli/usage.h"
 #include "common/files/mapping_faults.h"
 #include "common/files/preopened_file.h"
 #include "common/files/standard_streams.h"
 #include "common/files/temporary_slot.h"
+#include "common/files/text_file.h"
 #include "common/report/exceptions.h"
 
 namespace {
@@ -130,7 +132,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   const CommandLine& line = parsed.line;
   if (line.mode == Mode::kHelp) return PrintInformation(program, HelpText(program));
   if (line.mode == Mode::kVersion) return PrintInformation(program, VersionText(program));
-  const ReadCheckOptions check = CheckOptionsOf(line, parts.check.kinds);
+  const ParsedCheckOptions check = CheckOptionsOf(line, parts.check.kinds);
   if (check.problem) return ReportUsageError(program, *check.problem);
 
   // Every path is taken relative to the directories of -C, as make, tar and

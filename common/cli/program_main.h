@@ -4,20 +4,8 @@
 // decompiler.
 #pragma once
 
-#include "common/cli/check_mode.h"
-#include "common/cli/decompile_mode.h"
-#include "common/cli/usage.h"
-#include "common/files/conversion.h"
+#include "common/cli/program.h"
 #include "common/files/file_system.h"
-
-struct ProgramParts {
-  ProgramInfo info;
-  // The plain run: input path, output path, every read and write of a file
-  // through the file system given.
-  Conversion convert;
-  ProgramCheck check;
-  Decompiler decompile;
-};
 
 // The program's exit code: 0 after a complete run, 1 after a failure of
 // any mode (never a signal or an abort), 2 after a usage error. Files are

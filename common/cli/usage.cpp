@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/cli/command_line.h"
+#include "common/files/text_file.h"
 
 #ifndef TABS_PACKAGE
 #error "TABS_PACKAGE and TABS_VERSION come from the build"
@@ -34,17 +35,6 @@ std::string Synopsis(const Option& option) {
 }
 
 }  // namespace
-
-bool WriteText(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = EIO;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 std::string HelpText(const ProgramInfo& program) {
   const std::string in(program.default_input);

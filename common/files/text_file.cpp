@@ -12,7 +12,16 @@
 
 namespace {
 
-// Writes all of `text`; false, with errno set, when that fails.
+// ".NAME.PID-N" in the directory of `path`.
+std::string NameBeside(const std::string& path, unsigned attempt) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(getpid()) + "-" +
+         std::to_string(attempt);
+}
+
+}  // namespace
+
 bool WriteAll(FileSystem& file_system, int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = file_system.Write(fd, text.data(), text.size());
@@ -24,15 +33,7 @@ bool WriteAll(FileSystem& file_system, int fd, std::string_view text) {
   return true;
 }
 
-// ".NAME.PID-N" in the directory of `path`.
-std::string NameBeside(const std::string& path, unsigned attempt) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(getpid()) + "-" +
-         std::to_string(attempt);
-}
-
-}  // namespace
+bool WriteText(int fd, std::string_view text) { return WriteAll(RealFileSystem(), fd, text); }
 
 void WriteTextFile(FileSystem& file_system, const std::string& path, std::string_view text) {
   TextFileWriter writer(file_system, path);

@@ -1,10 +1,19 @@
-// A text written whole or not at all: what the decompiler hands out.
+// Texts written to files: a text written whole to an open descriptor, and a
+// file written whole or not at all, as the decompiler and the check hand
+// theirs out.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "common/files/file_system.h"
+
+// Writes all of `text` to the open `fd`, going on after an interrupted or
+// partial write; false, with errno set, when a write fails.
+bool WriteAll(FileSystem& file_system, int fd, std::string_view text);
+// The same on the process's own descriptors (the standard streams), for the
+// program's messages.
+bool WriteText(int fd, std::string_view text);
 
 // Writes `text` to `path` ("-": standard output, through the file system's
 // standard streams). A regular file, or a path that names nothing yet, gets

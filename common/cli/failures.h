@@ -1,12 +1,25 @@
-// How the check and the decompiler end a failure: one line on standard
-// error, in English, and exit code 1:
+// How a failed run ends, in every mode: exit code 1, and one text on
+// standard error. The plain run ends with the default exception report
+// (RunReported); the check and the decompiler end with one line in
+// English (EndWithFailureLine):
 //
 //   waretab: items.dat: Permission denied
 //   waretab: memory exhausted
 //   waretab: items.dat: record 12 (offset 792): Reserved is 7, ...
 #pragma once
 
+#include <functional>
 #include <string_view>
+
+// --- The plain run
+
+// Runs a conversion as the program's whole run: a complete run gives exit
+// code 0 and prints nothing; any exception, running out of memory included,
+// ends it with the report and exit code 1. The process is set up already
+// (RunProgram, program_main.h).
+int RunReported(const std::function<void()>& conversion);
+
+// --- The check and the decompiler
 
 // Called while an exception is handled: writes the line that says what
 // happened to `subject` (the file named in messages) and returns 1. A
