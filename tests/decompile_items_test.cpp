@@ -103,13 +103,6 @@ std::string FourForms() {
       .records;
 }
 
-struct ImpossibleCase {
-  std::size_t record;
-  std::size_t offset;  // in the record
-  std::string bytes;   // put there
-  const char* message;
-};
-
 TEST(DecompileItemsTest, RefusesWhatNoRunWritesNamingRecordOffsetAndField) {
   const std::string cr = "\r";
   const ImpossibleCase cases[] = {
@@ -142,14 +135,7 @@ TEST(DecompileItemsTest, RefusesWhatNoRunWritesNamingRecordOffsetAndField) {
   };
   const std::string valid = FourForms();
   ASSERT_EQ(Refusal(DecompileItems, valid), "");
-  for (const ImpossibleCase& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string records = valid;
-    records.replace(c.record * 66 + c.offset, c.bytes.size(), c.bytes);
-    std::string text = "untouched";
-    EXPECT_EQ(Refusal(DecompileItems, records, &text), c.message);
-    EXPECT_EQ(text, "untouched");
-  }
+  ExpectRefusals(DecompileItems, 66, valid, cases);
   EXPECT_EQ(Refusal(DecompileItems, valid + "0123456789"),
             "name.dat: record 4 (offset 264): the file ends 10 bytes into this record, a compiled file holds "
             "whole 66-byte records");

@@ -77,13 +77,6 @@ std::string ThreeRecords() {
       .records;
 }
 
-struct ImpossibleCase {
-  std::size_t record;
-  std::size_t offset;  // in the record
-  std::string bytes;   // put there
-  const char* message;
-};
-
 TEST(DecompileVersionsTest, RefusesWhatNoRunWritesNamingRecordOffsetAndField) {
   const std::string nul(1, '\0');
   const ImpossibleCase cases[] = {
@@ -125,14 +118,7 @@ TEST(DecompileVersionsTest, RefusesWhatNoRunWritesNamingRecordOffsetAndField) {
   };
   const std::string valid = ThreeRecords();
   ASSERT_EQ(Refusal(DecompileVersions, valid), "");
-  for (const ImpossibleCase& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string records = valid;
-    records.replace(c.record * 1064 + c.offset, c.bytes.size(), c.bytes);
-    std::string text = "untouched";
-    EXPECT_EQ(Refusal(DecompileVersions, records, &text), c.message);
-    EXPECT_EQ(text, "untouched");
-  }
+  ExpectRefusals(DecompileVersions, 1064, valid, cases);
   EXPECT_EQ(Refusal(DecompileVersions, valid + "12345"),
             "name.dat: record 3 (offset 3192): the file ends 5 bytes into this record, a compiled file holds "
             "whole 1064-byte records");

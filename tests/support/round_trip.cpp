@@ -53,3 +53,15 @@ void ExpectRoundTrip(Conversion convert, IniDecompiler decompile, Checker check,
   Refusal(decompile, original.records, &second);
   EXPECT_EQ(second, text) << "the same file gives the same text";
 }
+
+void ExpectRefusals(IniDecompiler decompile, std::size_t record_size, const std::string& valid,
+                    std::span<const ImpossibleCase> cases) {
+  for (const ImpossibleCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string records = valid;
+    records.replace(c.record * record_size + c.offset, c.bytes.size(), c.bytes);
+    std::string text = "untouched";
+    EXPECT_EQ(Refusal(decompile, records, &text), c.message);
+    EXPECT_EQ(text, "untouched");
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,20 @@ Compiled Compile(Conversion convert, const std::string& text);
 // A program's decompiler to its INI text.
 using IniDecompiler = std::string (*)(std::string_view records, std::string_view file_name);
 std::string Refusal(IniDecompiler decompile, const std::string& records, std::string* text = nullptr);
+
+// A record file that no run leaves: a valid one with `bytes` put at
+// `offset` of record `record`, and the refusal's message.
+struct ImpossibleCase {
+  std::size_t record;
+  std::size_t offset;  // in the record
+  std::string bytes;   // put there
+  const char* message;
+};
+
+// Expects `decompile` to refuse each case's file with its message and to
+// hand out no text.
+void ExpectRefusals(IniDecompiler decompile, std::size_t record_size, const std::string& valid,
+                    std::span<const ImpossibleCase> cases);
 
 // The check of a program's input text (CheckItems, CheckVersions).
 using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);

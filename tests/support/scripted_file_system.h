@@ -7,42 +7,37 @@
 #include <cerrno>
 #include <functional>
 
+#include "common/files/forwarding_file_system.h"
 #include "common/report/exceptions.h"
-#include "common/files/file_system.h"
 
-class ScriptedFileSystem final : public FileSystem {
+class ScriptedFileSystem final : public ForwardingFileSystem {
  public:
+  ScriptedFileSystem() : ForwardingFileSystem(RealFileSystem()) {}
+
   int Open(const char* path, int flags, mode_t mode) override {
     ++opens;
     if (open_error != 0) return Fail(open_error);
-    return RealFileSystem().Open(path, flags, mode);
+    return inner().Open(path, flags, mode);
   }
   ssize_t Read(int fd, void* buffer, std::size_t size) override {
     if (interrupted_reads > 0) return --interrupted_reads, Fail(EINTR);
     if (read_error != 0) return Fail(read_error);
-    return RealFileSystem().Read(fd, buffer, size);
+    return inner().Read(fd, buffer, size);
   }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     ++write_calls;
     if (interrupted_writes > 0) return --interrupted_writes, Fail(EINTR);
     if (write_error != 0) return Fail(write_error);
-    return RealFileSystem().Write(fd, data, short_write ? size / 2 : size);
+    return inner().Write(fd, data, short_write ? size / 2 : size);
   }
   int Close(int fd) override {
-    const int result = RealFileSystem().Close(fd);
+    const int result = inner().Close(fd);
     return close_error != 0 ? Fail(close_error) : result;
-  }
-  int FileStatus(int fd, struct stat* status) override {
-    return RealFileSystem().FileStatus(fd, status);
-  }
-  int PathStatus(const char* path, struct stat* status) override {
-    return RealFileSystem().PathStatus(path, status);
   }
   int Rename(const char* from, const char* to) override {
     if (rename_error != 0) return Fail(rename_error);
-    return RealFileSystem().Rename(from, to);
+    return inner().Rename(from, to);
   }
-  int Remove(const char* path) override { return RealFileSystem().Remove(path); }
   // Unless a test asks for mapping, files are read, so that the scripted
   // read failures apply.
   void* MapFile(int fd, std::size_t size) override {
@@ -50,7 +45,7 @@ class ScriptedFileSystem final : public FileSystem {
       errno = ENODEV;
       return MAP_FAILED;
     }
-    return RealFileSystem().MapFile(fd, size);
+    return inner().MapFile(fd, size);
   }
 
   int open_error = 0;
