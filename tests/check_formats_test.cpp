@@ -7,9 +7,9 @@
 
 #include "common/check/check_output.h"
 #include "common/check/check_report.h"
-#include "common/check/github_commands.h"
-#include "common/check/json_diagnostics.h"
-#include "common/check/sarif_log.h"
+#include "common/check/check_output.h"
+#include "common/check/check_output.h"
+#include "common/check/check_output.h"
 
 namespace {
 

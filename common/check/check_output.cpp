@@ -1,8 +1,10 @@
 #include "common/check/check_output.h"
 
-#include "common/check/github_commands.h"
-#include "common/check/json_diagnostics.h"
 #include "common/check/source_excerpt.h"
+#include "common/files/standard_streams.h"
+#include "common/text/hex_digits.h"
+#include "common/text/json_writing.h"
+#include "common/text/utf8.h"
 
 void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, bool caret, OutputPieces& pieces) {
   std::string& out = pieces.text();
@@ -25,4 +27,230 @@ void WriteMachineDiagnostics(const CheckReport& report, DiagnosticsFormat format
     case DiagnosticsFormat::kGithub: WriteGithubCommands(report, out); break;
     case DiagnosticsFormat::kText: break;
   }
+}
+
+// --- JSON
+
+namespace {
+
+void AppendMember(std::string& out, std::string_view name, std::size_t number) {
+  out.append("\"").append(name).append("\": ").append(std::to_string(number));
+}
+
+void AppendMember(std::string& out, std::string_view name, Text text) {
+  out.append("\"").append(name).append("\": ");
+  AppendJsonString(out, text);
+}
+
+}  // namespace
+
+void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
+  std::string& out = pieces.text();
+  out += "{\n  ";
+  AppendMember(out, "file", report.path);
+  out += ",\n  \"diagnostics\": [";
+  const char* separator = "\n    ";
+  for (const Diagnostic& diagnostic : report.diagnostics) {
+    out.append(separator).append("{");
+    separator = ",\n    ";
+    AppendMember(out, "line", diagnostic.place.line);
+    out += ", ";
+    AppendMember(out, "column", diagnostic.place.column);
+    out += ", ";
+    AppendMember(out, "length", diagnostic.place.length);
+    out += ", ";
+    AppendMember(out, "severity", SeverityName(diagnostic.severity()));
+    out += ", ";
+    AppendMember(out, "name", diagnostic.kind->name);
+    out += ", ";
+    AppendMember(out, "message", diagnostic.text);
+    out += "}";
+    pieces.Done();
+  }
+  out += report.diagnostics.empty() ? "],\n  " : "\n  ],\n  ";
+  AppendMember(out, "errors", report.errors);
+  out += ",\n  ";
+  AppendMember(out, "warnings", report.warnings);
+  out += "\n}\n";
+}
+
+std::string JsonDiagnostics(const CheckReport& report) {
+  return FormattedWhole([&report](OutputPieces& out) { WriteJsonDiagnostics(report, out); });
+}
+
+// --- SARIF
+
+namespace {
+
+constexpr std::string_view kRootId = "%SRCROOT%";
+
+std::string PercentEncoded(std::string_view path) {
+  std::string uri;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (unreserved) {
+      uri += c;
+    } else {
+      AppendHexByte(uri.append(1, '%'), byte);
+    }
+  }
+  return uri;
+}
+
+// A JSON string member, "name": "text", for the log's expressions.
+std::string Member(std::string_view name, Text text) {
+  std::string out;
+  AppendMember(out, name, text);
+  return out;
+}
+
+std::string Level(Severity severity) { return std::string(SeverityName(severity)); }
+
+std::string Rules(const SarifTool& tool) {
+  std::string out;
+  for (const DiagnosticKind* kind : tool.kinds) {
+    if (!out.empty()) out += ",";
+    out += "\n            {" + Member("id", kind->name) + ", \"shortDescription\": {" +
+           Member("text", kind->description) + "}, \"defaultConfiguration\": {\"level\": \"" +
+           Level(kind->severity) + "\"}}";
+  }
+  return out;
+}
+
+std::size_t RuleIndex(const SarifTool& tool, const DiagnosticKind* kind) {
+  for (std::size_t i = 0; i < tool.kinds.size(); ++i) {
+    if (tool.kinds[i] == kind) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string ArtifactUri(std::string_view path, std::string_view working_directory, bool& relative) {
+  relative = !path.starts_with('/');
+  if (!relative && path.size() > working_directory.size() && path.starts_with(working_directory) &&
+      (working_directory.ends_with('/') || path[working_directory.size()] == '/')) {
+    path.remove_prefix(working_directory.size());
+    while (path.starts_with('/')) path.remove_prefix(1);
+    relative = true;
+  }
+  return relative ? PercentEncoded(path) : "file://" + PercentEncoded(path);
+}
+
+void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory,
+                   OutputPieces& pieces) {
+  std::string artifact;
+  std::string bases;
+  if (report.path == kStandardStreamPath) {
+    artifact = "\"description\": {\"text\": \"standard input\"}";
+  } else {
+    bool relative = false;
+    artifact = Member("uri", ArtifactUri(report.path, working_directory, relative));
+    if (relative) {
+      artifact += ", " + Member("uriBaseId", kRootId);
+      std::string root = PercentEncoded(working_directory);
+      if (!root.ends_with('/')) root += '/';
+      bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" +
+              Member("uri", "file://" + root) + "}}";
+    }
+  }
+  std::string& out = pieces.text();
+  out += "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
+  out += "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n";
+  // The manual page is where the program is described, and a man: URI needs
+  // no network.
+  out += "      \"tool\": {\n        \"driver\": {\n          " + Member("name", tool.name) + ",\n          " +
+         Member("version", tool.version) + ",\n          " +
+         Member("informationUri", "man:" + std::string(tool.name) + "(1)") + ",\n          \"rules\": [" +
+         Rules(tool) + "\n          ]\n        }\n      }";
+  out += bases;
+  // Columns count what editors count (check_report.h); lines end as the
+  // programs read them, a lone CR too.
+  out += ",\n      \"columnKind\": \"utf16CodeUnits\"";
+  out += ",\n      \"newlineSequences\": [\"\\r\\n\", \"\\n\", \"\\r\"]";
+  out += ",\n      \"results\": [";
+  SourceLineCursor lines(report.file_bytes);
+  const char* separator = "\n        {";
+  for (const Diagnostic& diagnostic : report.diagnostics) {
+    const Place& place = diagnostic.place;
+    const ColumnSpan columns = CharacterColumns(lines.Line(place.line), place);
+    out += separator;
+    separator = ",\n        {";
+    out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
+           std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" + Level(diagnostic.severity()) +
+           "\", \"message\": {";
+    AppendJsonString(out.append("\"text\": "), diagnostic.text);
+    out += "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
+           "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
+           ", \"startColumn\": " + std::to_string(columns.start) + ", \"endColumn\": " +
+           std::to_string(columns.end) + "}}}]}";
+    pieces.Done();
+  }
+  out += report.diagnostics.empty() ? "]" : "\n      ]";
+  out += "\n    }\n  ]\n}\n";
+}
+
+std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory) {
+  return FormattedWhole(
+      [&](OutputPieces& out) { WriteSarifLog(report, tool, working_directory, out); });
+}
+
+// --- GitHub workflow commands
+
+namespace {
+
+// Appends `text` with the escapes of a command's message, and with
+// `in_property` those of a property's value too.
+void AppendEscaped(std::string& out, Text text, bool in_property) {
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t taken = 1;
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '\r': out += "%0D"; break;
+      case '\n': out += "%0A"; break;
+      case ':': out += in_property ? "%3A" : ":"; break;
+      case ',': out += in_property ? "%2C" : ","; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x80) {
+          out += c;
+        } else if (const std::size_t length = Utf8SequenceLength(text); length > 0) {
+          out += text.substr(0, length);
+          taken = length;
+        } else {
+          const auto byte = static_cast<unsigned char>(c);
+          AppendHexByte(out.append("\\udc"), byte, kLowerHexDigits);
+        }
+    }
+    text.remove_prefix(taken);
+  }
+}
+
+}  // namespace
+
+void WriteGithubCommands(const CheckReport& report, OutputPieces& pieces) {
+  std::string& out = pieces.text();
+  SourceLineCursor lines(report.file_bytes);
+  for (const Diagnostic& diagnostic : report.diagnostics) {
+    out.append("::").append(SeverityName(diagnostic.severity())).append(" ");
+    if (report.path != kStandardStreamPath) {
+      out += "file=";
+      AppendEscaped(out, report.path, true);
+      out += ",";
+    }
+    out += "line=" + std::to_string(diagnostic.place.line);
+    out += ",col=" + std::to_string(CharacterColumn(lines.Line(diagnostic.place.line), diagnostic.place.column));
+    out += ",title=";
+    AppendEscaped(out, diagnostic.kind->name, true);
+    out += "::";
+    AppendEscaped(out, diagnostic.text, false);
+    out += "\n";
+    pieces.Done();
+  }
+}
+
+std::string GithubCommands(const CheckReport& report) {
+  return FormattedWhole([&report](OutputPieces& out) { WriteGithubCommands(report, out); });
 }
