@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -12,3 +13,14 @@
 // the first one of its name, and a repeated key the first one's value.
 // The diagnostics come in line order.
 std::vector<Diagnostic> CheckVersions(std::string_view file_bytes);
+
+// The kinds of problem the check of a version list finds (besides those
+// that both programs share, common/check/warnings.h), and the list of them
+// all.
+extern const DiagnosticKind kMissingVcrAdress;
+extern const DiagnosticKind kInvalidVcrAdress;
+extern const DiagnosticKind kUnknownKey;
+extern const DiagnosticKind kNotInteger;
+
+// Every kind CheckVersions gives, errors first, then warnings by name.
+std::span<const DiagnosticKind* const> VersionsDiagnosticKinds();

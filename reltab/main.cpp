@@ -1,6 +1,5 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
-#include "reltab/check_kinds.h"
 #include "reltab/check_versions.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decompile_versions.h"

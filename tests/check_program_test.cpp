@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "reltab/check_kinds.h"
 #include "reltab/check_versions.h"
 #include "waretab/check_items.h"
-#include "waretab/check_kinds.h"
 
 #include "tests/support/programs.h"
 #include "tests/support/built_program.h"

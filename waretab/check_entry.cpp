@@ -6,7 +6,7 @@
 
 #include "common/check/warnings.h"
 #include "common/text/repeat_suffix.h"
-#include "waretab/check_kinds.h"
+#include "waretab/check_items.h"
 #include "waretab/item_record.h"
 
 namespace {

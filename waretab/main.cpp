@@ -1,6 +1,5 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
-#include "waretab/check_kinds.h"
 #include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 #include "waretab/decompile_items.h"
