@@ -26,8 +26,9 @@
 #include <string_view>
 
 #include "common/decompile/decompiler.h"
-#include "common/text/json_writing.h"
 #include "common/report/exceptions.h"
+#include "common/text/json_writing.h"
+#include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decompile_versions.h"

@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-#include "common/ini/ini_writing.h"
 #include "common/decompile/decompiler.h"
+#include "common/ini/ini_writing.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decoded_versions.h"
 #include "reltab/version_table.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/ini/rules.h"
 #include "common/decompile/decompiler.h"
+#include "common/ini/rules.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 

@@ -7,9 +7,6 @@
 
 #include "common/check/check_output.h"
 #include "common/check/check_report.h"
-#include "common/check/check_output.h"
-#include "common/check/check_output.h"
-#include "common/check/check_output.h"
 
 namespace {
 

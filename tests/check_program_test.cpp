@@ -16,8 +16,8 @@
 #include "reltab/check_versions.h"
 #include "waretab/check_items.h"
 
-#include "tests/support/programs.h"
 #include "tests/support/built_program.h"
+#include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

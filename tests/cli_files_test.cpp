@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/support/programs.h"
 #include "tests/support/built_program.h"
+#include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/programs.h"
 #include "tests/support/built_program.h"
+#include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/programs.h"
 #include "tests/support/built_program.h"
+#include "tests/support/programs.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 

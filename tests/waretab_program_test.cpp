@@ -1,8 +1,8 @@
 // waretab run as a user runs it, in a fresh directory.
 #include <gtest/gtest.h>
 
-#include "tests/support/counted_bytes.h"
 #include "tests/support/built_program.h"
+#include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

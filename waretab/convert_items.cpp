@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "common/files/record_file.h"
 #include "common/ini/ini_file.h"
 #include "common/text/parse_integer.h"
-#include "common/files/record_file.h"
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 #include "waretab/item_record.h"

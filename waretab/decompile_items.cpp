@@ -36,8 +36,8 @@
 
 #include <cstdint>
 
-#include "common/ini/ini_writing.h"
 #include "common/decompile/decompiler.h"
+#include "common/ini/ini_writing.h"
 #include "common/text/hex_digits.h"
 #include "common/text/repeat_suffix.h"
 #include "waretab/convert_items.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "common/ini/ini_writing.h"
 #include "common/decompile/decompiler.h"
+#include "common/ini/ini_writing.h"
 #include "common/text/hex_digits.h"
 
 namespace {

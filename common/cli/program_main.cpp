@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "common/cli/check_mode.h"
-#include "common/cli/decompile_mode.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/command_line.h"
+#include "common/cli/decompile_mode.h"
 #include "common/cli/failures.h"
 #include "common/cli/summary_line.h"
 #include "common/cli/usage.h"

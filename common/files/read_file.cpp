@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "common/report/exceptions.h"
 #include "common/files/mapping_faults.h"
+#include "common/report/exceptions.h"
 
 namespace {
 
