@@ -1,0 +1,168 @@
+// tabcompilers: the compilers of INI tables into fixed-size binary records,
+// as a library. It does on bytes in memory what the programs do on files:
+//
+//   Compile    a table's text into the bytes of its record file, or the
+//              failure a run ends with and the records written before it;
+//   Check      a table's text: every problem found, with the warnings that
+//              -W options hide left out, and the counts; CheckReport gives
+//              them in the text, JSON, SARIF or GitHub format;
+//   Decompile  a record file into the text that compiles back to it, or a
+//              CSV or JSON view of its records, or the refusal of a file
+//              that no run can leave.
+//
+// The library keeps no state between calls and touches no file, signal,
+// stream or working directory: independent calls may run on different
+// threads at once. Its results are values; a wrong argument (an unknown
+// warning name, say) raises std::invalid_argument, and memory running out
+// std::bad_alloc.
+//
+//   #include <tabcompilers/core.h>
+//
+//   const tabcompilers::CompileResult compiled =
+//       tabcompilers::Compile(tabcompilers::Program::kWaretab, text);
+//   if (compiled.failure) std::cerr << compiled.failure->report;
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabcompilers {
+
+// The project's version, "MAJOR.MINOR.PATCH".
+std::string_view Version();
+
+// --- The programs
+
+enum class Program { kWaretab, kReltab };
+
+// What sets a program apart: its name, the files a plain run reads and
+// writes, and the size of its records.
+struct ProgramFacts {
+  std::string_view name;            // "waretab", "reltab"
+  std::string_view default_input;   // "items.txt", "versions.ini"
+  std::string_view default_output;  // "items.dat", "versions.dat"
+  std::size_t record_size;          // 66, 1064
+};
+ProgramFacts Facts(Program program);
+
+// The program of that name ("waretab" or "reltab"), or none.
+std::optional<Program> ProgramNamed(std::string_view name);
+
+// --- Compiling
+
+// How a run ended that did not complete.
+struct CompileFailure {
+  std::string class_name;  // the exception's: "EConvertError", "EInOutError", "EOutOfMemory"
+  std::string message;     // its message, as the report gives it
+  // The whole report the program writes on standard error:
+  // "Anwendungsfehler\nException CLASS in Modul PROGRAM bei ADDRESS.\nMESSAGE.\n",
+  // the address that of the raising code within the library's image.
+  std::string report;
+};
+
+struct CompileResult {
+  // The bytes of the record file: the whole file, or after a failure the
+  // records a run writes before it fails, as it leaves them in its output.
+  std::string records;
+  std::size_t record_count = 0;  // records.size() / record size
+  std::size_t section_count = 0;  // sections that records come from (0 after a failure)
+  std::optional<CompileFailure> failure;
+};
+
+// Compiles `text`, the bytes of the program's input table, as a plain run
+// does.
+CompileResult Compile(Program program, std::string_view text);
+
+// --- Checking
+
+enum class Severity { kError, kWarning };
+
+// "error" or "warning".
+std::string_view SeverityName(Severity severity);
+
+// A kind of problem the check finds. Its name is the one -W options and the
+// machine formats use; it never changes.
+struct DiagnosticKind {
+  std::string_view name;  // e.g. "repeated-key"
+  Severity severity;
+  std::string_view description;  // one sentence
+};
+
+// Every kind the program's check finds, errors first, then warnings by name.
+std::vector<DiagnosticKind> DiagnosticKinds(Program program);
+
+struct Diagnostic {
+  std::string_view kind;  // the kind's name
+  Severity severity;
+  std::size_t line = 0;    // 1-based
+  std::size_t column = 0;  // 1-based, in bytes of the line
+  std::size_t length = 0;  // bytes the diagnostic points at; 0 between two bytes
+  std::string message;     // English, without "error:" or the kind's name
+};
+
+struct CheckOptions {
+  // The arguments of -W options, without "-W", in order: "NAME" shows the
+  // warnings of kind NAME, "no-NAME" hides them, "error" fails the check
+  // on a warning as `strict` does, "no-error" undoes both.
+  std::vector<std::string> warnings;
+  bool strict = false;  // a warning that is shown fails the check too
+};
+
+struct CheckResult {
+  std::vector<Diagnostic> diagnostics;  // those shown, in line order
+  std::size_t errors = 0;
+  std::size_t warnings = 0;  // those shown
+  // Whether the check fails (exit code 1 of --check): an error, or a
+  // warning with strict or -Werror.
+  bool failed = false;
+};
+
+// Checks `text`, the bytes of the program's input table. Raises
+// std::invalid_argument, with the message --check gives, for a -W argument
+// that names no warning kind of the program.
+CheckResult Check(Program program, std::string_view text, const CheckOptions& options = {});
+
+enum class ReportFormat { kText, kJson, kSarif, kGithub };
+
+// The format of that name ("text", "json", "sarif", "github"), or none.
+std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
+
+struct ReportOptions {
+  ReportFormat format = ReportFormat::kText;
+  // The input's name in the report; empty: the program's default input.
+  std::string file_name;
+  bool caret = true;  // text: the source line and a caret under each diagnostic
+  // SARIF: the absolute directory that a relative file name starts from.
+  std::string working_directory = "/";
+};
+
+// The check's report as --check writes it: in text what it writes on
+// standard error, in the other formats what it writes on standard output.
+// Raises std::invalid_argument as Check does.
+std::string CheckReport(Program program, std::string_view text, const CheckOptions& options = {},
+                        const ReportOptions& report = {});
+
+// --- Decompiling
+
+enum class DecompileFormat { kIni, kCsv, kJson };
+
+// The format of that name ("ini", "csv", "json"), or none.
+std::optional<DecompileFormat> DecompileFormatNamed(std::string_view name);
+
+struct DecompileResult {
+  std::string text;  // the text, empty when refused
+  // The refusal of a record file that no complete run can leave, as the
+  // program's line gives it without "PROGRAM: ":
+  // "FILE: record N (offset O): WHAT".
+  std::optional<std::string> refusal;
+};
+
+// Decompiles `records`, the bytes of a record file, into `format`. The
+// refusal names the file `file_name`; empty: the program's default output.
+DecompileResult Decompile(Program program, std::string_view records, DecompileFormat format = DecompileFormat::kIni,
+                          std::string_view file_name = {});
+
+}  // namespace tabcompilers
