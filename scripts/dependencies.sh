@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that optional parts of the build need, those
+# that are missing, when run as root where apt-get is; elsewhere it names
+# what is missing and exits 0, and the build leaves those parts out.
+#
+#   bash scripts/dependencies.sh [PART...]
+#
+# Without PART, every part. Each part is a list of packages below, and a
+# new part is one more list and its name in `parts`.
+set -euo pipefail
+
+# The Python module tabcompilers (python/): pybind11 and Python's headers.
+python_packages=(pybind11-dev python3-dev)
+
+parts=(python)
+
+# missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
+missing() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+    fi
+  done
+}
+
+usage() {
+  echo "usage: $0 [PART...]   (parts: ${parts[*]})" >&2
+  exit 2
+}
+
+wanted=("$@")
+[[ ${#wanted[@]} -gt 0 ]] || wanted=("${parts[@]}")
+needed=()
+for part in "${wanted[@]}"; do
+  [[ " ${parts[*]} " == *" $part "* ]] || usage
+  declare -n list="${part}_packages"
+  if ! command -v dpkg-query >/dev/null; then
+    echo "dependencies: no dpkg to ask; $part needs the Debian packages ${list[*]}"
+    unset -n list
+    continue
+  fi
+  mapfile -t absent < <(missing "${list[@]}")
+  unset -n list
+  if [[ ${#absent[@]} -eq 0 ]]; then
+    echo "dependencies: $part: all installed"
+  else
+    needed+=("${absent[@]}")
+    echo "dependencies: $part: missing ${absent[*]}"
+  fi
+done
+
+[[ ${#needed[@]} -gt 0 ]] || exit 0
+if [[ $(id -u) -ne 0 ]] || ! command -v apt-get >/dev/null; then
+  echo "dependencies: not root with apt-get; install them with: apt-get install ${needed[*]}"
+  echo "dependencies: until then the build leaves out the parts that need them"
+  exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+if apt-get update -qq && apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null; then
+  echo "dependencies: installed ${needed[*]}"
+else
+  echo "dependencies: apt-get could not install ${needed[*]}; the build leaves out the parts that need them"
+fi
+exit 0
