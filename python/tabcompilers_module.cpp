@@ -1,0 +1,381 @@
+// The Python module tabcompilers: the library's compile, check and
+// decompile (tabcompilers/core.h) on bytes and str, one object per program.
+//
+// Arguments are checked and copied into C++ strings while the GIL is held;
+// the engine then runs with the GIL released, so that Python threads
+// compile and check at once. Results come back as bytes, str, lists and
+// named tuples; a failed run raises CompileError, a refused record file
+// DecompileError, a wrong argument TypeError or ValueError.
+#include <pybind11/eval.h>
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tabcompilers/core.h"
+
+namespace py = pybind11;
+
+namespace {
+
+namespace tc = tabcompilers;
+
+// The Python-side types, defined once when the module is imported: named
+// tuples and exception classes, made in Python so that they compare,
+// print, pickle and subclass as Python's own do.
+constexpr const char* kPythonTypes = R"(
+import collections as _collections
+
+Diagnostic = _collections.namedtuple(
+    "Diagnostic", ["kind", "severity", "line", "column", "length", "message"])
+Diagnostic.__doc__ = """A problem the check found in a table.
+
+kind: the kind's name, as -W options give it (e.g. "repeated-key");
+severity: "error" or "warning"; line, column: 1-based, the column in bytes
+of the line; length: the bytes it points at (0: between two bytes);
+message: English, without "error:" or the kind's name."""
+
+DiagnosticKind = _collections.namedtuple(
+    "DiagnosticKind", ["name", "severity", "description"])
+DiagnosticKind.__doc__ = """A kind of problem a program's check finds.
+
+name: as -W options and the machine formats give it; severity: "error" or
+"warning"; description: one sentence."""
+
+CheckResult = _collections.namedtuple(
+    "CheckResult", ["diagnostics", "errors", "warnings", "failed"])
+CheckResult.__doc__ = """What check_result() gives: the diagnostics shown
+(a list of Diagnostic, in line order), the numbers of errors and of warnings
+shown, and whether the check fails (exit code 1 of --check): an error, or a
+warning under strict=True or the warning "error"."""
+
+del _collections
+
+
+class CompileError(ValueError):
+    """A compile run that did not complete.
+
+    str(error) and .message: the failure's message, as the report gives it;
+    .class_name: the exception class the report names ("EConvertError",
+    "EInOutError", "EOutOfMemory"); .report: the whole report the program
+    writes on standard error; .records: the bytes of the records written
+    before the failure, as the program leaves them in its output;
+    .record_count: how many records that is."""
+
+    def __init__(self, class_name, message, report, records, record_count):
+        super().__init__(message)
+        self.class_name = class_name
+        self.message = message
+        self.report = report
+        self.records = records
+        self.record_count = record_count
+
+    def __reduce__(self):
+        return (type(self), (self.class_name, self.message, self.report,
+                             self.records, self.record_count))
+
+
+class DecompileError(ValueError):
+    """A record file that no complete run can leave, refused.
+
+    str(error) and .message: "FILE: record N (offset O): WHAT", the line the
+    program gives without its name."""
+
+    def __init__(self, message):
+        super().__init__(message)
+        self.message = message
+)";
+
+// A text argument: str (encoded as UTF-8) or any bytes-like object, copied.
+std::string TextArgument(const py::handle& value, const char* name) {
+  if (PyUnicode_Check(value.ptr())) {
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
+    if (data == nullptr) throw py::error_already_set();
+    return std::string(data, static_cast<std::size_t>(size));
+  }
+  if (PyObject_CheckBuffer(value.ptr()) != 0) {
+    const py::buffer_info view = py::reinterpret_borrow<py::buffer>(value).request();
+    if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize)) {
+      throw py::type_error(std::string(name) + " must be bytes or str, not a non-contiguous buffer");
+    }
+    return std::string(static_cast<const char*>(view.ptr), static_cast<std::size_t>(view.size * view.itemsize));
+  }
+  throw py::type_error(std::string(name) + " must be bytes or str, not " +
+                       std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+}
+
+// Record file bytes: any bytes-like object, but not str.
+std::string BytesArgument(const py::handle& value, const char* name) {
+  if (PyUnicode_Check(value.ptr())) {
+    throw py::type_error(std::string(name) + " must be a bytes-like object, not str");
+  }
+  return TextArgument(value, name);
+}
+
+std::string TypeName(const py::handle& value) {
+  return py::str(py::type::handle_of(value).attr("__name__"));
+}
+
+std::string StrArgument(const py::handle& value, const char* name) {
+  if (!PyUnicode_Check(value.ptr())) {
+    throw py::type_error(std::string(name) + " must be str, not " + TypeName(value));
+  }
+  return value.cast<std::string>();
+}
+
+// A file name: None (the program's default, given as empty) or str.
+std::string OptionalNameArgument(const py::handle& value, const char* name) {
+  if (value.is_none()) return {};
+  std::string text = StrArgument(value, name);
+  if (text.empty()) throw py::value_error(std::string(name) + " must not be empty");
+  return text;
+}
+
+// The -W arguments: an iterable of str, not a str itself (whose letters
+// would be taken for names).
+std::vector<std::string> WarningsArgument(const py::handle& value) {
+  if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || !py::isinstance<py::iterable>(value)) {
+    throw py::type_error("warnings must be a sequence of str, not " + TypeName(value));
+  }
+  std::vector<std::string> warnings;
+  for (const py::handle item : value) {
+    warnings.push_back(StrArgument(item, "each of warnings"));
+  }
+  return warnings;
+}
+
+py::str SeverityText(tc::Severity severity) {
+  const std::string_view name = tc::SeverityName(severity);
+  return py::str(name.data(), name.size());
+}
+
+py::str Text(std::string_view text) { return py::str(text.data(), text.size()); }
+
+py::bytes Bytes(const std::string& bytes) { return py::bytes(bytes.data(), bytes.size()); }
+
+// One program as Python sees it.
+class ProgramObject {
+ public:
+  ProgramObject(tc::Program program, py::object diagnostic, py::object check_result, py::object compile_error,
+                py::object decompile_error, py::tuple kinds)
+      : program_(program),
+        facts_(tc::Facts(program)),
+        diagnostic_(std::move(diagnostic)),
+        check_result_(std::move(check_result)),
+        compile_error_(std::move(compile_error)),
+        decompile_error_(std::move(decompile_error)),
+        kinds_(std::move(kinds)) {}
+
+  const tc::ProgramFacts& facts() const { return facts_; }
+  // A new list at each call: the caller may change it.
+  py::list kinds() const { return py::list(kinds_); }
+
+  py::bytes Compile(const py::handle& text_argument) const {
+    const std::string text = TextArgument(text_argument, "text");
+    tc::CompileResult result;
+    {
+      const py::gil_scoped_release released;
+      result = tc::Compile(program_, text);
+    }
+    if (result.failure) {
+      const tc::CompileFailure& failure = *result.failure;
+      const py::object error =
+          compile_error_(Text(failure.class_name), Text(failure.message), Text(failure.report),
+                         Bytes(result.records), py::int_(result.record_count));
+      PyErr_SetObject(compile_error_.ptr(), error.ptr());
+      throw py::error_already_set();
+    }
+    return Bytes(result.records);
+  }
+
+  py::list Check(const py::handle& text, const py::handle& warnings, bool strict) const {
+    return Diagnostics(CheckText(text, warnings, strict));
+  }
+
+  py::object CheckResult(const py::handle& text, const py::handle& warnings, bool strict) const {
+    const tc::CheckResult result = CheckText(text, warnings, strict);
+    return check_result_(Diagnostics(result), py::int_(result.errors), py::int_(result.warnings),
+                         py::bool_(result.failed));
+  }
+
+  py::str CheckReport(const py::handle& text_argument, const py::handle& format, const py::handle& warnings,
+                      bool strict, const py::handle& file_name, bool caret,
+                      const py::handle& working_directory) const {
+    const std::string text = TextArgument(text_argument, "text");
+    tc::CheckOptions options;
+    options.warnings = WarningsArgument(warnings);
+    options.strict = strict;
+    tc::ReportOptions report;
+    const std::string format_name = StrArgument(format, "format");
+    const std::optional<tc::ReportFormat> chosen = tc::ReportFormatNamed(format_name);
+    if (!chosen) {
+      throw py::value_error("unknown check report format '" + format_name +
+                            "' (one of 'text', 'json', 'sarif', 'github')");
+    }
+    report.format = *chosen;
+    report.file_name = OptionalNameArgument(file_name, "file_name");
+    report.caret = caret;
+    if (working_directory.is_none()) {
+      report.working_directory = py::module_::import("os").attr("getcwd")().cast<std::string>();
+    } else {
+      report.working_directory = StrArgument(working_directory, "working_directory");
+      if (report.working_directory.empty() || report.working_directory.front() != '/') {
+        throw py::value_error("working_directory must be an absolute path, not '" + report.working_directory +
+                              "'");
+      }
+    }
+    std::string written;
+    {
+      const py::gil_scoped_release released;
+      written = tc::CheckReport(program_, text, options, report);
+    }
+    // The report holds the table's bytes in its source lines, which need
+    // not be UTF-8: those decode as surrogate escapes, as Python's own
+    // file names do.
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(written.data(), static_cast<Py_ssize_t>(written.size()), "surrogateescape");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+  }
+
+  py::bytes Decompile(const py::handle& data, const py::handle& format, const py::handle& file_name) const {
+    const std::string records = BytesArgument(data, "data");
+    const std::string format_name = StrArgument(format, "format");
+    const std::optional<tc::DecompileFormat> chosen = tc::DecompileFormatNamed(format_name);
+    if (!chosen) {
+      throw py::value_error("unknown decompile format '" + format_name + "' (one of 'ini', 'csv', 'json')");
+    }
+    const std::string name = OptionalNameArgument(file_name, "file_name");
+    tc::DecompileResult result;
+    {
+      const py::gil_scoped_release released;
+      result = tc::Decompile(program_, records, *chosen, name);
+    }
+    if (result.refusal) {
+      const py::object error = decompile_error_(Text(*result.refusal));
+      PyErr_SetObject(decompile_error_.ptr(), error.ptr());
+      throw py::error_already_set();
+    }
+    return Bytes(result.text);
+  }
+
+  std::string Repr() const { return "<tabcompilers program '" + std::string(facts_.name) + "'>"; }
+
+ private:
+  tc::CheckResult CheckText(const py::handle& text_argument, const py::handle& warnings, bool strict) const {
+    const std::string text = TextArgument(text_argument, "text");
+    tc::CheckOptions options;
+    options.warnings = WarningsArgument(warnings);
+    options.strict = strict;
+    const py::gil_scoped_release released;
+    return tc::Check(program_, text, options);
+  }
+
+  py::list Diagnostics(const tc::CheckResult& result) const {
+    py::list list;
+    for (const tc::Diagnostic& diagnostic : result.diagnostics) {
+      list.append(diagnostic_(Text(diagnostic.kind), SeverityText(diagnostic.severity), py::int_(diagnostic.line),
+                              py::int_(diagnostic.column), py::int_(diagnostic.length), Text(diagnostic.message)));
+    }
+    return list;
+  }
+
+  tc::Program program_;
+  tc::ProgramFacts facts_;
+  py::object diagnostic_;
+  py::object check_result_;
+  py::object compile_error_;
+  py::object decompile_error_;
+  py::tuple kinds_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(tabcompilers, module) {
+  module.doc() =
+      "The compilers of INI tables into fixed-size binary records, in memory.\n\n"
+      "tabcompilers.waretab and tabcompilers.reltab do what the programs do on\n"
+      "files, on bytes (or str, taken as UTF-8): compile() a table into its\n"
+      "records, check() it, check_report() in the formats of --check, and\n"
+      "decompile() a record file. The calls keep no state and touch no file;\n"
+      "they release the GIL while they run, so threads may call them at once.";
+  module.attr("__version__") = Text(tc::Version());
+
+  py::exec(kPythonTypes, module.attr("__dict__"));
+  const py::object diagnostic = module.attr("Diagnostic");
+  const py::object diagnostic_kind = module.attr("DiagnosticKind");
+  const py::object check_result = module.attr("CheckResult");
+  const py::object compile_error = module.attr("CompileError");
+  const py::object decompile_error = module.attr("DecompileError");
+
+  py::class_<ProgramObject>(module, "Program",
+                            "One of the two compilers: tabcompilers.waretab or tabcompilers.reltab.")
+      .def_property_readonly(
+          "name", [](const ProgramObject& self) { return Text(self.facts().name); },
+          "The program's name: 'waretab' or 'reltab'.")
+      .def_property_readonly(
+          "record_size", [](const ProgramObject& self) { return self.facts().record_size; },
+          "The size of one record in bytes: 66 or 1064.")
+      .def_property_readonly(
+          "default_input", [](const ProgramObject& self) { return Text(self.facts().default_input); },
+          "The input a plain run reads: 'items.txt' or 'versions.ini'.")
+      .def_property_readonly(
+          "default_output", [](const ProgramObject& self) { return Text(self.facts().default_output); },
+          "The output a plain run writes: 'items.dat' or 'versions.dat'.")
+      .def_property_readonly(
+          "diagnostic_kinds", &ProgramObject::kinds,
+          "Every kind of problem the check finds, as DiagnosticKind(name, severity, description):\n"
+          "errors first, then warnings by name.")
+      .def("compile", &ProgramObject::Compile, py::arg("text"),
+           "compile(text) -> bytes\n\n"
+           "The record file a plain run writes for the table `text` (bytes, or str\n"
+           "encoded as UTF-8). A run that does not complete raises CompileError,\n"
+           "which holds the report and the records written before the failure.")
+      .def("check", &ProgramObject::Check, py::arg("text"), py::arg("warnings") = py::tuple(),
+           py::arg("strict").noconvert() = false,
+           "check(text, warnings=(), strict=False) -> list[Diagnostic]\n\n"
+           "The problems --check finds in `text`, in line order. `warnings` are the\n"
+           "arguments of -W options without '-W' ('repeated-key', 'no-repeated-key',\n"
+           "'error', 'no-error'), in order; an unknown name raises ValueError.\n"
+           "`strict` only matters for check_result().failed.")
+      .def("check_result", &ProgramObject::CheckResult, py::arg("text"), py::arg("warnings") = py::tuple(),
+           py::arg("strict").noconvert() = false,
+           "check_result(text, warnings=(), strict=False) -> CheckResult\n\n"
+           "As check(), with the counts: CheckResult(diagnostics, errors, warnings,\n"
+           "failed), `failed` being whether --check exits with 1.")
+      .def("check_report", &ProgramObject::CheckReport, py::arg("text"), py::arg("format") = "text",
+           py::arg("warnings") = py::tuple(), py::arg("strict").noconvert() = false, py::arg("file_name") = py::none(),
+           py::arg("caret").noconvert() = true, py::arg("working_directory") = py::none(),
+           "check_report(text, format='text', warnings=(), strict=False, file_name=None,\n"
+           "             caret=True, working_directory=None) -> str\n\n"
+           "What --check --diagnostics-format=FORMAT writes: 'text' (its standard\n"
+           "error), 'json', 'sarif' or 'github' (its standard output). `file_name`\n"
+           "names the input (None: the program's default input); `caret=False`\n"
+           "leaves out the source and caret lines of the text; `working_directory`\n"
+           "is the absolute directory SARIF resolves a relative name from (None:\n"
+           "os.getcwd()). Bytes of the table that are not UTF-8 come back as\n"
+           "surrogate escapes.")
+      .def("decompile", &ProgramObject::Decompile, py::arg("data"), py::arg("format") = "ini",
+           py::arg("file_name") = py::none(),
+           "decompile(data, format='ini', file_name=None) -> bytes\n\n"
+           "The record file `data` as 'ini' (the text that compiles back to it),\n"
+           "'csv' or 'json'. A file that no complete run can leave raises\n"
+           "DecompileError; its message names `file_name` (None: the program's\n"
+           "default output).")
+      .def("__repr__", &ProgramObject::Repr);
+
+  for (const tc::Program program : {tc::Program::kWaretab, tc::Program::kReltab}) {
+    py::list kinds;
+    for (const tc::DiagnosticKind& kind : tc::DiagnosticKinds(program)) {
+      kinds.append(diagnostic_kind(Text(kind.name), SeverityText(kind.severity), Text(kind.description)));
+    }
+    const std::string_view name = tc::Facts(program).name;
+    module.attr(py::str(name.data(), name.size())) =
+        py::cast(ProgramObject(program, diagnostic, check_result, compile_error, decompile_error, py::tuple(kinds)));
+  }
+}

@@ -1,0 +1,139 @@
+"""The module's own surface: its facts, its types, str and bytes-like
+inputs, and every wrong argument ending in TypeError or ValueError."""
+
+import pickle
+import unittest
+
+import tabcompilers
+from support import PROGRAMS, example, run
+
+FACTS = {
+    "waretab": ("items.txt", "items.dat", 66),
+    "reltab": ("versions.ini", "versions.dat", 1064),
+}
+
+
+class Facts(unittest.TestCase):
+    def test_programs_and_version(self):
+        for program, module in PROGRAMS.items():
+            with self.subTest(program=program):
+                self.assertEqual(module.name, program)
+                self.assertEqual((module.default_input, module.default_output, module.record_size),
+                                 FACTS[program])
+                plain = run(program, ["--version"])
+                self.assertEqual(plain.stdout.decode(), "%s (tabcompilers) %s\n" % (program, tabcompilers.__version__))
+                self.assertIn(program, repr(module))
+
+    def test_diagnostic_kinds(self):
+        for program, module in PROGRAMS.items():
+            with self.subTest(program=program):
+                kinds = module.diagnostic_kinds
+                self.assertTrue(kinds)
+                severities = [kind.severity for kind in kinds]
+                # Errors first, then warnings by name.
+                self.assertEqual(severities, sorted(severities))
+                warnings = [kind.name for kind in kinds if kind.severity == "warning"]
+                self.assertEqual(warnings, sorted(warnings))
+                self.assertTrue(all(isinstance(kind, tabcompilers.DiagnosticKind) and kind.description
+                                    for kind in kinds))
+                # Each call gives a new list.
+                kinds.clear()
+                self.assertTrue(module.diagnostic_kinds)
+                # Every warning kind is a name check() takes.
+                for name in warnings:
+                    module.check(b"", ["no-" + name, name])
+
+
+class Types(unittest.TestCase):
+    def test_diagnostic_is_a_frozen_comparable_value(self):
+        found = tabcompilers.waretab.check(b"[A]\n0A01=Hammer,0102030405\n0A01=Saw,0102030405\n")
+        self.assertEqual(len(found), 1)
+        d = found[0]
+        self.assertEqual((d.kind, d.severity, d.line), ("repeated-key", "warning", 3))
+        self.assertEqual(d, tabcompilers.Diagnostic(*d))
+        self.assertEqual(eval(repr(d), vars(tabcompilers)), d)
+        self.assertTrue(repr(d).startswith("Diagnostic(kind='repeated-key', severity='warning', line=3,"))
+        self.assertEqual(pickle.loads(pickle.dumps(d)), d)
+        with self.assertRaises(AttributeError):
+            d.line = 4
+        self.assertEqual(hash(d), hash(tabcompilers.Diagnostic(*d)))
+
+    def test_errors_are_value_errors_that_pickle(self):
+        with self.assertRaises(tabcompilers.CompileError) as caught:
+            tabcompilers.reltab.compile(b"[v]\nVcrAdress=12ab\n")
+        error = caught.exception
+        self.assertIsInstance(error, ValueError)
+        copy = pickle.loads(pickle.dumps(error))
+        self.assertEqual((copy.class_name, copy.message, copy.report, copy.records, copy.record_count),
+                         (error.class_name, error.message, error.report, error.records, error.record_count))
+        self.assertTrue(issubclass(tabcompilers.DecompileError, ValueError))
+
+    def test_docstrings(self):
+        for thing in (tabcompilers, tabcompilers.Program, tabcompilers.Diagnostic, tabcompilers.DiagnosticKind,
+                      tabcompilers.CheckResult, tabcompilers.CompileError, tabcompilers.DecompileError,
+                      tabcompilers.Program.compile, tabcompilers.Program.check, tabcompilers.Program.check_result,
+                      tabcompilers.Program.check_report, tabcompilers.Program.decompile):
+            with self.subTest(thing=thing):
+                self.assertGreater(len(thing.__doc__ or ""), 20)
+
+
+class Inputs(unittest.TestCase):
+    def test_str_is_utf8_and_bytes_likes_are_bytes(self):
+        for program, module in PROGRAMS.items():
+            text = example(program)
+            with self.subTest(program=program):
+                records = module.compile(text)
+                for same in (text.decode("utf-8"), bytearray(text), memoryview(text)):
+                    self.assertEqual(module.compile(same), records)
+                    self.assertEqual(module.check(same), module.check(text))
+                self.assertEqual(module.decompile(bytearray(records)), module.decompile(records))
+        # A non-ASCII str gives its UTF-8 bytes to the record.
+        self.assertEqual(tabcompilers.waretab.compile("[A]\n0A01=Hämmer,0102030405\n"),
+                         tabcompilers.waretab.compile("[A]\n0A01=Hämmer,0102030405\n".encode()))
+
+    def test_wrong_arguments(self):
+        waretab = tabcompilers.waretab
+        cases = [
+            (TypeError, "text must be bytes or str", waretab.compile, (None,), {}),
+            (TypeError, "text must be bytes or str", waretab.compile, (12,), {}),
+            (TypeError, "text must be bytes or str", waretab.check, (["[A]"],), {}),
+            (TypeError, "warnings must be a sequence of str", waretab.check, (b"",), {"warnings": "error"}),
+            (TypeError, "warnings must be a sequence of str", waretab.check, (b"",), {"warnings": 3}),
+            (TypeError, "each of warnings must be str", waretab.check, (b"",), {"warnings": [b"error"]}),
+            (TypeError, None, waretab.check, (b"",), {"strict": 1}),
+            (TypeError, None, waretab.check, (b"",), {"colour": True}),
+            (TypeError, "format must be str", waretab.check_report, (b"",), {"format": b"json"}),
+            (TypeError, None, waretab.check_report, (b"",), {"caret": "no"}),
+            (TypeError, "file_name must be str", waretab.check_report, (b"",), {"file_name": 1}),
+            (TypeError, "working_directory must be str", waretab.check_report, (b"",),
+             {"working_directory": b"/"}),
+            (TypeError, "data must be a bytes-like object, not str", waretab.decompile, ("",), {}),
+            (TypeError, "format must be str", waretab.decompile, (b"",), {"format": None}),
+            (ValueError, "unknown check report format 'xml'", waretab.check_report, (b"",), {"format": "xml"}),
+            (ValueError, "unknown decompile format 'yaml'", waretab.decompile, (b"",), {"format": "yaml"}),
+            (ValueError, "working_directory must be an absolute path", waretab.check_report, (b"",),
+             {"working_directory": "here"}),
+            (ValueError, "file_name must not be empty", waretab.decompile, (b"",), {"file_name": ""}),
+            (UnicodeEncodeError, None, waretab.compile, ("\udcff",), {}),
+        ]
+        for error, text, function, args, kwargs in cases:
+            with self.subTest(function=function.__name__, args=args, kwargs=kwargs):
+                with self.assertRaises(error) as caught:
+                    function(*args, **kwargs)
+                if text is not None:
+                    self.assertIn(text, str(caught.exception))
+
+    def test_unknown_warning_name_gives_the_check_options_message(self):
+        for program, module in PROGRAMS.items():
+            for name in ("repeated-kye", "no-such-thing"):
+                with self.subTest(program=program, name=name):
+                    plain = run(program, ["--check", "-W" + name])
+                    self.assertEqual(plain.code, 2)
+                    for function in (module.check, module.check_result, module.check_report):
+                        with self.assertRaises(ValueError) as caught:
+                            function(b"", [name])
+                        self.assertIn(str(caught.exception), plain.stderr.decode())
+
+
+if __name__ == "__main__":
+    unittest.main()
