@@ -27,7 +27,15 @@ if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABS_TESTS=OFF >/dev/null
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || fail "$build is no Release build"
-cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target waretab reltab
+# The Python module too where the build has it (pybind11 found): the
+# install takes it.
+targets=(waretab reltab)
+has_python=0
+if ninja -C "$build" -t query tabcompilers >/dev/null 2>&1; then
+  targets+=(tabcompilers)
+  has_python=1
+fi
+cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target "${targets[@]}"
 cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/waretab bin/reltab share/man/man1/waretab.1 share/man/man1/reltab.1 \
   share/man/man5/waretab.5 share/man/man5/reltab.5; do
@@ -87,6 +95,30 @@ for output in items.dat versions.dat; do
 done
 echo "Make and CMake builds: outputs identical to plain runs"
 bash "$root/tests/install/decompile_formats.sh" "$work/plain"
+
+# The Python module, where the build has it: imported from the staging
+# prefix's site directory, the examples compiled through it give the bytes
+# of the installed programs.
+if ((has_python)); then
+  pythondir=$(sed -n 's/^TABS_INSTALL_PYTHONDIR:STRING=//p' "$build/CMakeCache.txt")
+  [[ -f $stage/$pythondir/tabcompilers.pyi ]] || fail "$pythondir/tabcompilers.pyi not installed"
+  python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
+  PYTHONPATH=$stage/$pythondir "${python:-python3}" -B - "$examples" "$work/plain" <<'PYTHON' ||
+import os, sys, tabcompilers
+examples, plain = sys.argv[1:]
+assert tabcompilers.__file__.startswith(os.environ["PYTHONPATH"]), tabcompilers.__file__
+for program in (tabcompilers.waretab, tabcompilers.reltab):
+    with open(os.path.join(examples, program.default_input), "rb") as f:
+        records = program.compile(f.read())
+    with open(os.path.join(plain, program.default_output), "rb") as f:
+        assert records == f.read(), program.name
+    assert program.compile(program.decompile(records)) == records, program.name
+PYTHON
+    fail "the installed Python module does not give the programs' outputs"
+  echo "Python module: installed in $pythondir, outputs identical to plain runs"
+else
+  echo "Python module: not in this build; skipped"
+fi
 
 # The packages.
 (cd "$build" && cpack -G TGZ >/dev/null)
