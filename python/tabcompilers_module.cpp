@@ -305,6 +305,9 @@ PYBIND11_MODULE(tabcompilers, module) {
       "decompile() a record file. The calls keep no state and touch no file;\n"
       "they release the GIL while they run, so threads may call them at once.";
   module.attr("__version__") = Text(tc::Version());
+  // Each docstring starts with its own signature, in Python's terms.
+  py::options options;
+  options.disable_function_signatures();
 
   py::exec(kPythonTypes, module.attr("__dict__"));
   const py::object diagnostic = module.attr("Diagnostic");

@@ -1,6 +1,8 @@
 """The module's own surface: its facts, its types, str and bytes-like
 inputs, and every wrong argument ending in TypeError or ValueError."""
 
+import ast
+import os
 import pickle
 import unittest
 
@@ -75,6 +77,22 @@ class Types(unittest.TestCase):
                       tabcompilers.Program.check_report, tabcompilers.Program.decompile):
             with self.subTest(thing=thing):
                 self.assertGreater(len(thing.__doc__ or ""), 20)
+
+    def test_stub_names_what_the_module_has(self):
+        with open(os.path.join(os.path.dirname(tabcompilers.__file__), "tabcompilers.pyi"), encoding="utf-8") as f:
+            stub = ast.parse(f.read())
+        names = set()
+        for node in stub.body:
+            if isinstance(node, ast.ClassDef):
+                names.add(node.name)
+                if node.name == "Program":
+                    members = {item.name for item in node.body if isinstance(item, ast.FunctionDef)}
+                    self.assertEqual(members, {name for name in vars(tabcompilers.Program)
+                                               if not name.startswith("_")})
+            elif isinstance(node, ast.AnnAssign):
+                names.add(node.target.id)
+        self.assertEqual(names, {name for name in vars(tabcompilers) if not name.startswith("_")}
+                         | {"__version__"})
 
 
 class Inputs(unittest.TestCase):
