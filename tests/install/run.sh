@@ -27,7 +27,7 @@ if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABS_TESTS=OFF >/dev/null
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || fail "$build is no Release build"
-cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target waretab reltab
+cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
 cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/waretab bin/reltab share/man/man1/waretab.1 share/man/man1/reltab.1 \
   share/man/man5/waretab.5 share/man/man5/reltab.5; do
