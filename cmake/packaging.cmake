@@ -1,11 +1,24 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it:
-#   cpack -G TGZ    a tarball of bin/, share/man/ and lib/cmake/
+#   cpack -G TGZ    a tarball of bin/, share/man/, include/, lib/ and
+#                   lib/cmake/
 #   cpack -G DEB    a Debian package installing to /usr, its man pages
 #                   gzipped, with /usr/share/doc/tabcompilers/copyright
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS waretab reltab EXPORT tabcompilersTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The library: its header, and its static library with the libraries of the
+# tree it takes in, which a program linking tabcompilers::core links too
+# (they are kept apart in lib/tabcompilers/, under names of their own).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/core/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS tabcompilers_core EXPORT tabcompilersTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+set(tabs_taken_in tabs_report tabs_text tabs_files tabs_ini tabs_check tabs_decompile tabs_program
+    waretab_conversion waretab_check waretab_decompile waretab_program
+    reltab_conversion reltab_check reltab_decompile reltab_program)
+foreach(library ${tabs_taken_in})
+  set_target_properties(${library} PROPERTIES EXPORT_NAME internal_${library})
+endforeach()
+install(TARGETS ${tabs_taken_in} EXPORT tabcompilersTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/tabcompilers)
 install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.1 ${PROJECT_SOURCE_DIR}/man/reltab.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.5 ${PROJECT_SOURCE_DIR}/man/reltab.5
@@ -27,10 +40,10 @@ set(TABS_INSTALL_CMAKEDIR ${tabs_cmakedir}/cmake/tabcompilers CACHE STRING
 install(EXPORT tabcompilersTargets NAMESPACE tabcompilers:: DESTINATION ${TABS_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tabcompilersConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tabcompilersConfig.cmake INSTALL_DESTINATION ${TABS_INSTALL_CMAKEDIR})
-# The version of the programs, whatever the architecture of the project that
-# runs them.
+# The version, and the architecture of the library: a project that enables
+# no language (one that only compiles tables) is not asked about it.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/tabcompilersConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/tabcompilersConfig.cmake
               ${PROJECT_BINARY_DIR}/tabcompilersConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/tabcompilersFunctions.cmake

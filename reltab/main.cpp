@@ -1,17 +1,10 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
-#include "reltab/decompile_versions.h"
-#include "reltab/version_record.h"
+#include "reltab/reltab_program.h"
 
 int main(int argc, char* argv[]) {
-  const ProgramParts reltab{
-      {ProgramFileName(),
-       "Compile a version list (INI text) into a file of 1064-byte version records.",
-       "versions.ini", "versions.dat", sizeof(VersionRecord)},
-      ConvertVersions,
-      {CheckVersions, VersionsDiagnosticKinds()},
-      DecompileVersionsAs};
+  // Messages name the program by the file it was started from.
+  ProgramParts reltab = ReltabProgram();
+  reltab.info.name = ProgramFileName();
   return RunProgram(argc, argv, reltab, RealFileSystem());
 }

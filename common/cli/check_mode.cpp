@@ -50,26 +50,22 @@ int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, Dia
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
              const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
-  // Only the counts outlive the input and its diagnostics, which the
+  // Only the failing outlives the input and its diagnostics, which the
   // report below points into.
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
+  bool failed = false;
   try {
     // A missing default input is the empty table the plain run reads.
     const WholeInput input(file_system, files.input,
                            files.input_named ? WholeInput::Missing::kError : WholeInput::Missing::kEmpty);
-    std::vector<Diagnostic> diagnostics = check.run(input.AsText());
+    const CheckFindings findings = RunProgramCheck(check.run, input.AsText(), options.warnings);
     // A file cut inside its last page reads as zeros there, which the
     // check would blame on the table.
     if (input.CutShort()) {
       WriteFailureLine(program.name, shown, kCutShortWhat);
       return 1;
     }
-    std::erase_if(diagnostics, [&options](const Diagnostic& d) { return !options.warnings.Shows(*d.kind); });
-    for (const Diagnostic& diagnostic : diagnostics) {
-      ++(diagnostic.severity() == Severity::kError ? errors : warnings);
-    }
-    const CheckReport report{files.input, input.AsText(), diagnostics, errors, warnings};
+    failed = findings.Fail(options.strict);
+    const CheckReport report{files.input, input.AsText(), findings.diagnostics, findings.errors, findings.warnings};
     if (options.format == DiagnosticsFormat::kText) {
       if (input.WasMissing()) {
         WriteText(STDERR_FILENO,
@@ -82,15 +78,15 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
       const std::string working_directory =
           options.format == DiagnosticsFormat::kSarif ? WorkingDirectory() : std::string();
       const SarifTool tool{program.name, TABS_VERSION, check.kinds};
-      if (const int failed = WriteMachineOutput(program, files, options.format, tool, working_directory, report,
+      if (const int status = WriteMachineOutput(program, files, options.format, tool, working_directory, report,
                                                 file_system)) {
-        return failed;
+        return status;
       }
     }
   } catch (...) {
     return EndWithFailureLine(program.name, shown);
   }
-  return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+  return failed ? 1 : 0;
 }
 
 ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const DiagnosticKind* const> kinds) {

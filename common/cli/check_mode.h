@@ -30,8 +30,8 @@
 #include "common/check/warning_switches.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/command_line.h"
-#include "common/cli/program.h"
 #include "common/files/file_system.h"
+#include "common/program/program.h"
 
 struct CheckOptions {
   bool strict = false;  // a warning fails the check too

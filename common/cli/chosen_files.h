@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/cli/command_line.h"
-#include "common/cli/program.h"
+#include "common/program/program.h"
 
 // Which standard streams were closed when the program started (RunProgram
 // opens /dev/null on them, so that no file of the run lands there).

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "common/cli/chosen_files.h"
-#include "common/cli/program.h"
 #include "common/decompile/decompiler.h"
 #include "common/files/file_system.h"
+#include "common/program/program.h"
 
 // Exit code 0 when the text was written, else 1. With `verbose`, a line on
 // standard error then tells what was read and the lines written.

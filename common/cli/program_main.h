@@ -4,8 +4,8 @@
 // decompiler.
 #pragma once
 
-#include "common/cli/program.h"
 #include "common/files/file_system.h"
+#include "common/program/program.h"
 
 // The program's exit code: 0 after a complete run, 1 after a failure of
 // any mode (never a signal or an abort), 2 after a usage error. Files are

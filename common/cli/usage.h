@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/cli/program.h"
+#include "common/program/program.h"
 
 inline constexpr int kUsageErrorExit = 2;
 

@@ -27,9 +27,19 @@ MemoryFileSystem::MemoryFileSystem(std::string input_path, std::string_view inpu
       output_path_(std::move(output_path)),
       expected_output_(expected_output) {}
 
+MemoryFileSystem::MemoryFileSystem(std::string input_path, std::string_view input, std::string output_path,
+                                   std::string& output)
+    : input_path_(std::move(input_path)),
+      input_(input),
+      output_path_(std::move(output_path)),
+      kept_output_(&output) {}
+
 int MemoryFileSystem::Open(const char* path, int flags, mode_t /*mode*/) {
   if (path == output_path_) {
-    if ((flags & O_TRUNC) != 0) output_size_ = matching_size_ = 0;
+    if ((flags & O_TRUNC) != 0) {
+      output_size_ = matching_size_ = 0;
+      if (kept_output_ != nullptr) kept_output_->clear();
+    }
     return kOutputFd;
   }
   if (path == input_path_) {
@@ -49,6 +59,7 @@ ssize_t MemoryFileSystem::Read(int fd, void* buffer, std::size_t size) {
 
 ssize_t MemoryFileSystem::Write(int fd, const void* data, std::size_t size) {
   if (fd != kOutputFd) return Fail(EBADF);
+  if (kept_output_ != nullptr) kept_output_->append(static_cast<const char*>(data), size);
   if (matching_size_ == output_size_ && output_size_ <= expected_output_.size()) {
     // Still matching: how far the new bytes go on doing so.
     const std::string_view written(static_cast<const char*>(data), size);

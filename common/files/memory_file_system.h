@@ -1,9 +1,9 @@
 // A file system in memory for one conversion: one input file, whose bytes
 // it lends as the input's mapping (so that the reader keeps no copy of
 // them) and hands out through Read, and one output file, whose bytes it
-// compares, as they are written, with those the output should get, keeping
-// none of them. Any other path does not exist. The conversion runs over it
-// exactly as over real files.
+// either keeps, or compares, as they are written, with those the output
+// should get, keeping none of them. Any other path does not exist. The
+// conversion runs over it exactly as over real files.
 #pragma once
 
 #include <string>
@@ -13,9 +13,13 @@
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  // `input` and `expected_output` must outlive the file system.
+  // Compares the output with `expected_output`. `input` and
+  // `expected_output` must outlive the file system.
   MemoryFileSystem(std::string input_path, std::string_view input, std::string output_path,
                    std::string_view expected_output);
+  // Keeps the output in `output`, as the file would hold it. `input` and
+  // `output` must outlive the file system.
+  MemoryFileSystem(std::string input_path, std::string_view input, std::string output_path, std::string& output);
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t size) override;
@@ -41,6 +45,7 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t read_position_ = 0;
   std::string output_path_;
   std::string_view expected_output_;
+  std::string* kept_output_ = nullptr;
   std::size_t output_size_ = 0;
   std::size_t matching_size_ = 0;
 };

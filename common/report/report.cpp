@@ -80,6 +80,10 @@ std::size_t PrepareReport(const Exception& exception, char* out) {
   return FormatReport(exception, ModuleName(path), OffsetInModule(exception.Address()), out);
 }
 
+std::size_t PrepareReport(const Exception& exception, std::string_view module, char* out) {
+  return FormatReport(exception, module, OffsetInModule(exception.Address()), out);
+}
+
 void WriteReport(const char* report, std::size_t length) {
   // SIGPIPE is held back for this thread while the report is written, and
   // one that the write raised is taken off again before it is let through.

@@ -34,6 +34,11 @@ std::size_t FormatReport(const Exception& exception, std::string_view module, st
 // (kReportCapacity bytes) and returns its length. Allocates nothing.
 std::size_t PrepareReport(const Exception& exception, char* out);
 
+// The same for a run inside another program, as `module` runs it: the
+// address is counted from the load address of the image that holds the
+// raising code.
+std::size_t PrepareReport(const Exception& exception, std::string_view module, char* out);
+
 // Writes `length` bytes of a prepared report to standard error. Safe in a
 // signal handler. A standard error whose reader has gone does not end the
 // process by SIGPIPE: the write fails, and the run still ends with its exit

@@ -34,6 +34,9 @@ for file in tabcompilersConfig.cmake tabcompilersConfigVersion.cmake tabcompiler
   tabcompilersFunctions.cmake; do
   [[ -f $cmakedir/$file ]] || fail "lib/cmake/tabcompilers/$file not installed"
 done
+for file in include/tabcompilers/core.h lib/libtabcompilers_core.a lib/tabcompilers/libtabs_text.a; do
+  [[ -f $stage/$file ]] || fail "$file not installed"
+done
 
 # A copy of the examples that the checks below change and restore.
 tables=$work/tables
@@ -115,6 +118,28 @@ same_as_plain "$dir"
 cmake --build "$dir" --target clean >/dev/null
 [[ ! -e $dir/tables/versions.dat.part ]] || fail "clean left the records of the failed run"
 echo "package: find_package, CHECK and the dependencies work"
+
+# The library: the README's example, built as written against the installed
+# package (a C++ project finds the package and links tabcompilers::core),
+# compiles the example as a plain run does.
+library=$work/library
+mkdir "$library"
+for file in CMakeLists.txt main.cpp; do
+  # The fenced block after the line "<!-- library example: FILE -->".
+  awk -v marker="<!-- library example: $file -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$root/README.md" >"$library/$file"
+  [[ -s $library/$file ]] || fail "the README has no library example $file"
+done
+cmake -S "$library" -B "$library/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >"$library.log" 2>&1 ||
+  fail "configuring the library example failed: $(cat "$library.log")"
+cmake --build "$library/build" >"$library.log" 2>&1 || fail "building the library example failed: $(cat "$library.log")"
+"$library/build/items_tool" <"$tables/items.txt" >"$library/items.dat" 2>"$library/stderr" ||
+  fail "the library example failed: $(cat "$library/stderr")"
+cmp "$plain/items.dat" "$library/items.dat" || fail "the library example's records are not the plain run's"
+grep -qx '[0-9]* records' "$library/stderr" || fail "the library example did not count the records: $(cat "$library/stderr")"
+echo "package: the README's library example builds against the package and compiles the example"
 
 # Each bad use stops the configuration with its message; so does asking
 # for another major version.

@@ -27,15 +27,12 @@ if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABS_TESTS=OFF >/dev/null
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || fail "$build is no Release build"
-# The Python module too where the build has it (pybind11 found): the
-# install takes it.
-targets=(waretab reltab)
+cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
+# The Python module where the build has it (pybind11 found).
 has_python=0
 if ninja -C "$build" -t query tabcompilers >/dev/null 2>&1; then
-  targets+=(tabcompilers)
   has_python=1
 fi
-cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target "${targets[@]}"
 cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/waretab bin/reltab share/man/man1/waretab.1 share/man/man1/reltab.1 \
   share/man/man5/waretab.5 share/man/man5/reltab.5; do

@@ -1,0 +1,7 @@
+// waretab as a whole: its names, its conversion, check and decompiler. The
+// program (main.cpp) and the library run it from here.
+#pragma once
+
+#include "common/program/program.h"
+
+const ProgramParts& WaretabProgram();
