@@ -156,6 +156,15 @@ py::str SeverityText(tc::Severity severity) {
 
 py::str Text(std::string_view text) { return py::str(text.data(), text.size()); }
 
+// A text of the engine that may quote the table's bytes (a report, a
+// message): bytes that are not UTF-8 decode as surrogate escapes, as
+// Python's own file names do, and encode back with "surrogateescape".
+py::str Decoded(std::string_view text) {
+  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
 py::bytes Bytes(const std::string& bytes) { return py::bytes(bytes.data(), bytes.size()); }
 
 // One program as Python sees it.
@@ -185,7 +194,7 @@ class ProgramObject {
     if (result.failure) {
       const tc::CompileFailure& failure = *result.failure;
       const py::object error =
-          compile_error_(Text(failure.class_name), Text(failure.message), Text(failure.report),
+          compile_error_(Text(failure.class_name), Decoded(failure.message), Decoded(failure.report),
                          Bytes(result.records), py::int_(result.record_count));
       PyErr_SetObject(compile_error_.ptr(), error.ptr());
       throw py::error_already_set();
@@ -234,13 +243,7 @@ class ProgramObject {
       const py::gil_scoped_release released;
       written = tc::CheckReport(program_, text, options, report);
     }
-    // The report holds the table's bytes in its source lines, which need
-    // not be UTF-8: those decode as surrogate escapes, as Python's own
-    // file names do.
-    PyObject* decoded =
-        PyUnicode_DecodeUTF8(written.data(), static_cast<Py_ssize_t>(written.size()), "surrogateescape");
-    if (decoded == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(decoded);
+    return Decoded(written);
   }
 
   py::bytes Decompile(const py::handle& data, const py::handle& format, const py::handle& file_name) const {
@@ -257,7 +260,7 @@ class ProgramObject {
       result = tc::Decompile(program_, records, *chosen, name);
     }
     if (result.refusal) {
-      const py::object error = decompile_error_(Text(*result.refusal));
+      const py::object error = decompile_error_(Decoded(*result.refusal));
       PyErr_SetObject(decompile_error_.ptr(), error.ptr());
       throw py::error_already_set();
     }
@@ -280,7 +283,7 @@ class ProgramObject {
     py::list list;
     for (const tc::Diagnostic& diagnostic : result.diagnostics) {
       list.append(diagnostic_(Text(diagnostic.kind), SeverityText(diagnostic.severity), py::int_(diagnostic.line),
-                              py::int_(diagnostic.column), py::int_(diagnostic.length), Text(diagnostic.message)));
+                              py::int_(diagnostic.column), py::int_(diagnostic.length), Decoded(diagnostic.message)));
     }
     return list;
   }

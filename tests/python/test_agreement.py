@@ -2,6 +2,7 @@
 every check format and every decompile format, on the examples, the check
 fixtures and the model generator's tables."""
 
+import re
 import unittest
 
 import tabcompilers
@@ -43,7 +44,7 @@ class CompileAgreement(unittest.TestCase):
                     error = caught.exception
                     self.assertEqual(error.records, written)
                     self.assertEqual(error.record_count, len(written) // module.record_size)
-                    self.assertEqual(hide_address(error.report), hide_address(plain.stderr.decode("latin-1")))
+                    self.assertEqual(hide_address(error.report), hide_address(plain.stderr.decode("utf-8", "surrogateescape")))
                     self.assertIn("Exception %s in Modul %s bei " % (error.class_name, program), error.report)
                     self.assertEqual(str(error), error.message)
 
@@ -56,7 +57,9 @@ class CheckAgreement(unittest.TestCase):
                 for warnings, strict in CHECK_OPTIONS:
                     # Only the warning names the program knows.
                     warnings = tuple(w for w in warnings if w.replace("no-", "", 1) in kinds | {"error"})
-                    args = ["--check"] + ["-W" + w for w in warnings] + (["--strict"] if strict else [])
+                    # (strict=True is --strict before the -W options: a later
+                    # -Wno-error undoes it.)
+                    args = ["--check"] + (["--strict"] if strict else []) + ["-W" + w for w in warnings]
                     for form in CHECK_FORMATS:
                         with self.subTest(program=program, table=label, format=form, args=args):
                             plain = run(program, args + ["--diagnostics-format=" + form],
@@ -74,7 +77,7 @@ class CheckAgreement(unittest.TestCase):
                         self.assertEqual(result.diagnostics, module.check(text, warnings, strict))
                         plain = run(program, args + ["--no-caret"], files={module.default_input: text})
                         lines = [line for line in plain.stderr.decode("utf-8", "surrogateescape").splitlines()
-                                 if line.startswith(module.default_input + ":")]
+                                 if re.match(re.escape(module.default_input) + r":\d+:\d+: ", line)]
                         self.assertEqual(len(lines), len(result.diagnostics))
                         for line, d in zip(lines, result.diagnostics):
                             self.assertTrue(line.startswith("%s:%d:%d: %s: %s" % (
@@ -128,7 +131,8 @@ class DecompileAgreement(unittest.TestCase):
                 self.assertEqual(plain.code, 1)
                 with self.assertRaises(tabcompilers.DecompileError) as caught:
                     module.decompile(data, file_name=name)
-                self.assertEqual((program + ": " + caught.exception.message + "\n").encode(), plain.stderr)
+                self.assertEqual((program + ": " + caught.exception.message + "\n").encode("utf-8", "surrogateescape"),
+                                 plain.stderr)
                 self.assertEqual(str(caught.exception), caught.exception.message)
 
 

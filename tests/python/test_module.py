@@ -149,7 +149,7 @@ class Inputs(unittest.TestCase):
                     self.assertEqual(plain.code, 2)
                     for function in (module.check, module.check_result, module.check_report):
                         with self.assertRaises(ValueError) as caught:
-                            function(b"", [name])
+                            function(b"", warnings=[name])
                         self.assertIn(str(caught.exception), plain.stderr.decode())
 
 
