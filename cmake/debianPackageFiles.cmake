@@ -1,6 +1,9 @@
 # Run by CPack on the staged files before it makes each package: the Debian
-# package gets what Debian's policy asks of one, the man pages compressed
-# and the copyright file in /usr/share/doc/<package>/. The install itself and
+# package gets what Debian's policy asks of one, the man pages compressed,
+# the copyright file in /usr/share/doc/<package>/, and the Python module in
+# /usr/lib/python3/dist-packages/, where Debian's python3 looks under /usr
+# (under /usr/local it looks in lib/python3.X/dist-packages, where the
+# install puts it). The install itself and
 # the tarball keep the man pages as they are; man reads either.
 #
 # Compressed with `gzip -9n`: no name and no time stamp in the header, so the
@@ -23,6 +26,17 @@ foreach(page IN LISTS pages)
     message(FATAL_ERROR "gzip -9n ${page} failed: ${result}")
   endif()
 endforeach()
+
+file(GLOB python_modules "${usr}/lib/python3.*/dist-packages/*")
+if(python_modules)
+  file(MAKE_DIRECTORY "${usr}/lib/python3/dist-packages")
+  foreach(module IN LISTS python_modules)
+    get_filename_component(name "${module}" NAME)
+    file(RENAME "${module}" "${usr}/lib/python3/dist-packages/${name}")
+  endforeach()
+  file(GLOB versioned "${usr}/lib/python3.*")
+  file(REMOVE_RECURSE ${versioned})
+endif()
 
 set(package "${CPACK_DEBIAN_PACKAGE_NAME}")
 if(NOT package)

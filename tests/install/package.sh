@@ -223,6 +223,15 @@ if command -v dpkg-deb >/dev/null; then
   cmp "$root/cmake/copyright" "$copyright" || fail "the Debian package's copyright file is not cmake/copyright"
   [[ $(head -n 1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
     fail "the copyright file is not in the machine-readable format"
+  # The Python module, where it was built, is where Debian's python3 finds
+  # it under /usr, and imports from there.
+  if compgen -G "$stage/lib/python3.*/dist-packages/tabcompilers*.so" >/dev/null; then
+    compgen -G "$work/deb/usr/lib/python3/dist-packages/tabcompilers*.so" >/dev/null ||
+      fail "the Debian package has no Python module in /usr/lib/python3/dist-packages: $listing"
+    PYTHONPATH=$work/deb/usr/lib/python3/dist-packages /usr/bin/python3 -B -c \
+      'import tabcompilers; assert tabcompilers.waretab.record_size == 66' ||
+      fail "the Debian package's Python module does not import"
+  fi
   dir=$work/from-deb
   configure "$dir" -DTABS_FROM=package -DCMAKE_PREFIX_PATH="$work/deb/usr"
   [[ $(compiled "$dir") == "items.dat tables/versions.dat" ]] || fail "the Debian package's build did not compile both tables"

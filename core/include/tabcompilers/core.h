@@ -108,7 +108,9 @@ struct CheckOptions {
   // warnings of kind NAME, "no-NAME" hides them, "error" fails the check
   // on a warning as `strict` does, "no-error" undoes both.
   std::vector<std::string> warnings;
-  bool strict = false;  // a warning that is shown fails the check too
+  // A warning that is shown fails the check too, as --strict does placed
+  // before the -W options: a "no-error" among `warnings` undoes it.
+  bool strict = false;
 };
 
 struct CheckResult {
