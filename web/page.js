@@ -4,7 +4,7 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const decoder = new TextDecoder('utf-8');
+const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 const ROW = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 22;
 const SHOWN_PER_KIND = 500;
 

@@ -6,7 +6,7 @@
 'use strict';
 
 const enginePromise = createEngine();
-const decoder = new TextDecoder('utf-8');
+const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
 // Where each line starts and where its text ends (before CR LF, LF or CR,
 // the line ends the programs read), as two arrays.
