@@ -488,6 +488,7 @@ def main():
         if args.screenshot:
             def screenshot():
                 page.open(os.path.join(examples, "items.txt"))
+                page.js("document.activeElement.blur()")
                 page.driver.save_screenshot(args.screenshot)
             tally.run("screenshot " + args.screenshot, screenshot)
 
