@@ -492,6 +492,27 @@ def main():
                 page.driver.save_screenshot(args.screenshot)
             tally.run("screenshot " + args.screenshot, screenshot)
 
+        def dropped():
+            """A file dropped on the page opens as one picked does."""
+            with open(os.path.join(examples, "versions.ini"), "rb") as f:
+                data = f.read()
+            opened, saves = page.counter("opened"), page.counter("saves")
+            page.js("""const transfer = new DataTransfer();
+                transfer.items.add(new File([new Uint8Array(arguments[0])], 'versions.ini'));
+                for (const type of ['dragenter', 'dragover', 'drop']) {
+                  document.body.dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true,
+                                                                   cancelable: true}));
+                }""", list(data))
+            page.settled(opened, saves, 60)
+            problems = []
+            expect(problems, "program chosen", page.value("program"), "reltab")
+            expect(problems, "drop hint left", page.js("return document.body.classList.contains('dragging')"),
+                   False)
+            saved = page.save("dat")
+            expect(problems, "saved .dat", saved and saved[1], native.table("reltab", "versions.ini", data)["dat"])
+            finish(problems)
+        tally.run("a file dropped on the page", dropped)
+
         fixtures = os.path.join(ROOT, "tests", "check_fixtures")
         for program in ("waretab", "reltab"):
             for name in sorted(os.listdir(os.path.join(fixtures, program))):
