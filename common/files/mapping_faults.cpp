@@ -12,6 +12,7 @@
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
+#include "common/report/runtime_support.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void SetMappedInputFaultMessage(std::string_view line) {
 // Out of line, so that its return address is the caller's own: the report
 // shows the code that mapped the file.
 [[gnu::noinline]] void WatchMapping(const void* start, std::size_t size) {
-  static const bool prepared = [reader = __builtin_return_address(0)] {
+  static const bool prepared = [reader = TABS_RETURN_ADDRESS()] {
     if (report_length.load(std::memory_order_acquire) == 0) {
       report_length.store(PrepareReport(EInOutError(SystemErrorCode(EIO), reader), report),
                           std::memory_order_release);

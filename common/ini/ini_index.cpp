@@ -4,7 +4,8 @@
 //
 // Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
 // 4 GiB, which halves the index (an entry takes 16 bytes rather than 32, a
-// section 20 rather than 40), and 64 bits beyond.
+// section 20 rather than 40), and std::size_t beyond: 64 bits, or on a
+// 32-bit target (WebAssembly), where no larger file fits in memory, 32.
 #include "common/ini/ini_index.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/ini/rules.h"
+#include "common/ini/uninitialized_array.h"
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 #include "common/text/folded_hash.h"
@@ -230,7 +232,7 @@ class IniIndexOf final : public IniIndex {
   // The section table, on the names of the first sections of each name.
   void EnterSections() {
     section_slots_.assign(SlotCount(sections_.size()), kNone);
-    section_tags_ = std::make_unique_for_overwrite<std::uint8_t[]>(section_slots_.size());
+    section_tags_ = UninitializedArray<std::uint8_t>(section_slots_.size());
     for (std::size_t number = 0; number < sections_.size(); ++number) {
       const ProbeEnd end = SectionSlot(View(sections_[number].name));
       if (section_slots_[end.slot] != kNone) continue;
@@ -297,7 +299,7 @@ class IniIndexOf final : public IniIndex {
       if (bytes > block_bytes_) {
         block_.reset();
         block_bytes_ = 0;
-        block_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+        block_ = UninitializedArray<std::byte>(bytes);
         block_bytes_ = bytes;
       }
       const Entries entries = Read(found.lines, block_.get());
@@ -498,5 +500,5 @@ std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options, const std:
   if (!options.wide_offsets && file.size() < std::numeric_limits<std::uint32_t>::max()) {
     return std::make_unique<IniIndexOf<std::uint32_t>>(file, between_passes);
   }
-  return std::make_unique<IniIndexOf<std::uint64_t>>(file, between_passes);
+  return std::make_unique<IniIndexOf<std::size_t>>(file, between_passes);
 }

@@ -15,8 +15,8 @@
 class IniIndex {
  public:
   struct Options {
-    // Offsets of 64 bits whatever the file's size; otherwise 32 bits where
-    // the file allows, which nearly halves the index.
+    // Offsets of std::size_t (64 bits natively) whatever the file's size;
+    // otherwise 32 bits where the file allows, which nearly halves the index.
     bool wide_offsets = false;
   };
 

@@ -6,8 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "common/report/runtime_support.h"
+
 std::string CurrentExceptionClass() {
-  const std::type_info* type = abi::__cxa_current_exception_type();
+  const std::type_info* type = CurrentExceptionType();
   if (type == nullptr) return "Exception";
   int status = 0;
   const std::unique_ptr<char, void (*)(void*)> name(
@@ -16,4 +18,4 @@ std::string CurrentExceptionClass() {
 }
 
 // Kept out of line, so that its return address is its caller's code.
-[[gnu::noinline]] const void* HandlerAddress() { return __builtin_return_address(0); }
+[[gnu::noinline]] const void* HandlerAddress() { return TABS_RETURN_ADDRESS(); }

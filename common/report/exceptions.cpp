@@ -1,6 +1,7 @@
 #include "common/report/exceptions.h"
 
 #include "common/report/error_codes.h"
+#include "common/report/runtime_support.h"
 
 EInOutError::EInOutError(int code, const void* address, int error_number)
     : Exception("EInOutError", InOutErrorMessage(code), address), code_(code), error_number_(error_number) {}
@@ -18,20 +19,20 @@ std::string InOutErrorMessage(int code) {
   }
 }
 
-// __builtin_return_address(0) is the instruction after the call in the
+// TABS_RETURN_ADDRESS() is the instruction after the call in the
 // raising function; noinline keeps it that way.
 [[gnu::noinline]] void RaiseInOutError(int code) {
-  throw EInOutError(code, __builtin_return_address(0));
+  throw EInOutError(code, TABS_RETURN_ADDRESS());
 }
 
 [[gnu::noinline]] void RaiseSystemError(int error_number) {
-  throw EInOutError(SystemErrorCode(error_number), __builtin_return_address(0), error_number);
+  throw EInOutError(SystemErrorCode(error_number), TABS_RETURN_ADDRESS(), error_number);
 }
 
 [[gnu::noinline]] void RaiseConvertError(std::string message) {
-  throw EConvertError(std::move(message), __builtin_return_address(0));
+  throw EConvertError(std::move(message), TABS_RETURN_ADDRESS());
 }
 
 [[gnu::noinline]] void RaiseOutOfMemory() {
-  throw EOutOfMemory(__builtin_return_address(0));
+  throw EOutOfMemory(TABS_RETURN_ADDRESS());
 }

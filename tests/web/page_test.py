@@ -1,0 +1,608 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, against the built programs.
+
+    /usr/bin/python3 tests/web/page_test.py --page build-web/web/index.html \\
+        --waretab build/waretab/waretab --reltab build/reltab/reltab \\
+        [--screenshot web/screenshot.png] [--model-cases 30] [--large 100000]
+
+Opens the page from file:// and, through its file picker, the bundled
+examples, every check fixture, tables of the model's generator, a failing
+table and record files (one refused); compares what it saves (.dat, .ini,
+.csv, .json) byte for byte, and what it shows (the check's diagnostics and
+report, the marks in the source, the failure's report and the records it
+leaves, the refusal, the records table), with what the programs write for
+the same file, run in a fresh directory. The browser's console must stay
+free of errors and the page must load nothing. Prints the page's size, its
+load time and the time it takes to open a large table (measured, never
+asserted), and "N passed, N failed"; exits 1 on any failure.
+
+Needs Debian's chromium, chromium-driver and python3-selenium
+(scripts/dependencies.sh web installs them); runs as root with --no-sandbox.
+"""
+
+import argparse
+import csv
+import gzip
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "model"))
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    sys.exit("page_test: selenium is missing: run scripts/dependencies.sh web, "
+             "then this test with /usr/bin/python3")
+
+SAVE_FORMATS = ("dat", "ini", "csv", "json")
+ADDRESS = re.compile(r" bei [0-9A-F]{8}\.")
+
+
+def text(data):
+    return data.decode("utf-8", "replace")
+
+
+class Failures(Exception):
+    pass
+
+
+class Tally:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, name, check):
+        try:
+            check()
+        except Exception as problem:  # one case's failure does not stop the rest
+            self.failed += 1
+            print("FAIL %s: %s" % (name, problem))
+            if not isinstance(problem, Failures):
+                traceback.print_exc()
+        else:
+            self.passed += 1
+            print("ok   %s" % name)
+
+
+def expect(problems, what, got, wanted):
+    if got != wanted:
+        problems.append("%s: got %r, wanted %r" % (what, shorten(got), shorten(wanted)))
+
+
+def shorten(value):
+    if isinstance(value, (str, bytes)) and len(value) > 300:
+        return value[:300] + (b"..." if isinstance(value, bytes) else "...")
+    return value
+
+
+def finish(problems):
+    if problems:
+        raise Failures("\n    ".join([""] + problems))
+
+
+# --- The programs, run in a fresh directory
+
+
+class Native:
+    def __init__(self, waretab, reltab):
+        self.paths = {"waretab": os.path.abspath(waretab), "reltab": os.path.abspath(reltab)}
+
+    def run(self, program, args, folder):
+        done = subprocess.run([self.paths[program]] + args, cwd=folder, capture_output=True, timeout=300)
+        return done.returncode, done.stdout, done.stderr
+
+    def table(self, program, name, data):
+        """What the programs make of table `data` named `name`."""
+        folder = tempfile.mkdtemp(prefix="page-native-")
+        try:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+            dat = os.path.splitext(name)[0] + ".dat"
+            code, _, report = self.run(program, ["-o", dat, name], folder)
+            with open(os.path.join(folder, dat), "rb") as f:
+                records = f.read()
+            result = {"code": code, "report": report, "dat": records}
+            result.update(self.views(program, dat, folder))
+            _, out, _ = self.run(program, ["--check", "--diagnostics-format=json", name], folder)
+            result["diagnostics"] = json.loads(out)
+            _, _, result["check_text"] = self.run(program, ["--check", name], folder)
+            return result
+        finally:
+            shutil.rmtree(folder)
+
+    def views(self, program, dat, folder):
+        views = {}
+        for form in ("ini", "csv", "json"):
+            code, out, err = self.run(program, ["--decompile", "--format=" + form, dat], folder)
+            views[form] = out if code == 0 else None
+            views["refusal"] = err if code != 0 else None
+        return views
+
+    def records(self, program, name, data):
+        folder = tempfile.mkdtemp(prefix="page-native-")
+        try:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+            return self.views(program, name, folder)
+        finally:
+            shutil.rmtree(folder)
+
+    def check_text(self, program, name, data, options):
+        folder = tempfile.mkdtemp(prefix="page-native-")
+        try:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+            return self.run(program, ["--check"] + options + [name], folder)[2]
+        finally:
+            shutil.rmtree(folder)
+
+
+# --- The page
+
+
+class Page:
+    def __init__(self, page, downloads):
+        self.downloads = downloads
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1400,900",
+                         "--disable-gpu"):
+            options.add_argument(argument)
+        options.add_experimental_option("prefs", {
+            "download.default_directory": downloads,
+            "download.prompt_for_download": False,
+            "profile.default_content_setting_values.automatic_downloads": 1,
+        })
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        self.driver = webdriver.Chrome(service=Service(executable_path=driver), options=options)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": downloads})
+        self.url = "file://" + os.path.abspath(page)
+        self.console = []
+
+    def load(self):
+        started = time.monotonic()
+        self.driver.get(self.url)
+        self.wait(lambda: self.js("return document.body.dataset.engine") == "ready", 60)
+        return time.monotonic() - started
+
+    def quit(self):
+        self.driver.quit()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, condition, seconds=60):
+        WebDriverWait(self.driver, seconds, poll_frequency=0.02).until(lambda _: condition())
+
+    def counter(self, name):
+        return int(self.js("return document.body.dataset[arguments[0]] || '0'", name))
+
+    def settled(self, opened, saves, seconds):
+        self.wait(lambda: self.counter("opened") > opened and self.counter("saves") > saves
+                  and self.js("return document.body.dataset.busy") == "false", seconds)
+
+    def open(self, path, program=None, mode=None, seconds=60):
+        """Opens `path` through the file picker; `program` and `mode`
+        switch the controls after the page's own guess."""
+        opened, saves = self.counter("opened"), self.counter("saves")
+        self.driver.find_element(By.ID, "file").send_keys(os.path.abspath(path))
+        self.settled(opened, saves, seconds)
+        for control, value in (("program", program), ("mode", mode)):
+            if value is not None and self.value(control) != value:
+                opened, saves = self.counter("opened"), self.counter("saves")
+                self.select(control, value)
+                self.settled(opened, saves, seconds)
+        self.js("document.getElementById('file').value = ''")
+
+    def value(self, control):
+        return self.js("return document.getElementById(arguments[0]).value", control)
+
+    def select(self, control, value):
+        self.js("const s = document.getElementById(arguments[0]); s.value = arguments[1];"
+                "s.dispatchEvent(new Event('change'))", control, value)
+
+    def shown(self, element_id):
+        return self.js("const e = document.getElementById(arguments[0]); return e.closest('[hidden]') ? null : e.textContent",
+                       element_id)
+
+    def save(self, form):
+        """The bytes the page saves as `form`, or None if it offers none."""
+        button = self.driver.find_element(By.ID, "save-" + form)
+        if not button.is_enabled():
+            return None
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        button.click()
+        done = []
+
+        def arrived():
+            names = os.listdir(self.downloads)
+            if len(names) == 1 and not names[0].endswith(".crdownload"):
+                done.append(names[0])
+                return True
+            return False
+        self.wait(arrived, 60)
+        path = os.path.join(self.downloads, done[0])
+        # A file that has just appeared may still be growing.
+        size = -1
+        while size != os.path.getsize(path):
+            size = os.path.getsize(path)
+            time.sleep(0.05)
+        with open(path, "rb") as f:
+            return done[0], f.read()
+
+    def diagnostics(self):
+        return self.js("""return [...document.querySelectorAll('#diagnostics .diagnostic')].map(b => ({
+            line: +b.dataset.line, column: +b.dataset.column, length: +b.dataset.length,
+            severity: b.dataset.severity, name: b.dataset.name,
+            message: b.querySelector('.message').textContent}))""")
+
+    def records_shown(self):
+        return self.js("""return [...document.querySelectorAll('#records-head th')].map(c => c.textContent)""")
+
+    def rows_shown(self):
+        return self.js("""return [...document.querySelectorAll('#records-body tr:not(.spacer)')].map(r =>
+            [+r.getAttribute('aria-rowindex'), [...r.children].map(c => c.textContent)])""")
+
+    def lines_shown(self):
+        return self.js("""return [...document.querySelectorAll('#source .line')].map(l =>
+            [+l.dataset.line, l.querySelector('.text').firstChild === null ? '' :
+             [...l.querySelector('.text').childNodes].filter(n => !(n.classList && n.classList.contains('tag')))
+                 .map(n => n.textContent).join('')])""")
+
+    def take_console(self):
+        entries = self.driver.get_log("browser")
+        self.console.extend(entries)
+        return entries
+
+
+# --- What is compared
+
+
+def compare_saves(page, problems, wanted, names):
+    for form in SAVE_FORMATS:
+        got = page.save(form)
+        if wanted.get(form) is None:
+            expect(problems, "save ." + form + " offered", got is not None, False)
+            continue
+        if got is None:
+            problems.append("save .%s not offered" % form)
+            continue
+        expect(problems, "save ." + form + " name", got[0], names[form])
+        expect(problems, "save ." + form + " bytes", got[1], wanted[form])
+
+
+def compare_records_table(page, problems, csv_bytes):
+    rows = list(csv.reader(io.StringIO(text(csv_bytes), newline="")))
+    expect(problems, "records header", page.records_shown(), rows[0] if rows else [])
+    shown = page.rows_shown()
+    if len(rows) > 1 and not shown:
+        problems.append("no record rows shown")
+    for index, cells in shown:
+        expect(problems, "record row %d" % index, cells, rows[index - 1] if index - 1 < len(rows) else None)
+
+
+def line_texts(data):
+    return [text(line) for line in re.split(rb"\r\n|\n|\r", data)]
+
+
+def compare_source(page, problems, data):
+    lines = line_texts(data)
+    for number, shown in page.lines_shown():
+        expect(problems, "source line %d" % number, shown, lines[number - 1] if number <= len(lines) else "")
+
+
+def compare_marks(page, problems, data, diagnostics):
+    lines = re.split(rb"\r\n|\n|\r", data)
+    buttons = page.driver.find_elements(By.CSS_SELECTOR, "#diagnostics .diagnostic")
+    for button, diagnostic in zip(buttons, diagnostics):
+        button.click()  # brings its line into view
+        line, column, length, kind = (diagnostic[k] for k in ("line", "column", "length", "name"))
+        marks = page.js("""return [...document.querySelectorAll(
+            `#source mark[data-line="${arguments[0]}"][data-column="${arguments[1]}"][data-kind="${arguments[2]}"]`)]
+            .map(m => [m.className, +m.dataset.length, m.textContent,
+                       m.closest('.line').querySelector('.tag.' + arguments[3]) !== null])""",
+                        line, column, kind, diagnostic["severity"])
+        what = "mark %d:%d %s" % (line, column, kind)
+        if not marks:
+            problems.append(what + ": not in the source view")
+            continue
+        source = lines[line - 1] if line <= len(lines) else b""
+        start = min(column - 1, len(source))
+        wanted = text(source[start:start + length])
+        expect(problems, what + " class", marks[0][0].split()[0], diagnostic["severity"])
+        expect(problems, what + " length", marks[0][1], length)
+        expect(problems, what + " text", marks[0][2], wanted)
+        expect(problems, what + " kind tag", marks[0][3], True)
+
+
+def check_table(page, native, program, path, name=None, marks=False):
+    name = name or os.path.basename(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    page.open(path, program=program, mode="table")
+    wanted = native.table(program, name, data)
+    problems = []
+    stem = os.path.splitext(name)[0]
+    names = {"dat": stem + ".dat", "ini": stem + ".ini", "csv": stem + ".csv", "json": stem + ".json"}
+    compare_saves(page, problems, wanted, names)
+    # The run's outcome: the records written, or the report and the records
+    # a failed run leaves.
+    status = page.shown("status")
+    records = len(wanted["dat"]) // (66 if program == "waretab" else 1064)
+    failure = page.shown("failure-report")
+    if wanted["code"] == 0:
+        expect(problems, "failure shown", failure, None)
+        if ("%s records" % format(records, ",")) not in status and not (records == 1 and "1 record " in status):
+            problems.append("status %r does not give %d records" % (status, records))
+    else:
+        expect(problems, "report (address left out)", ADDRESS.sub(" bei ADDRESS.", failure or ""),
+               ADDRESS.sub(" bei ADDRESS.", text(wanted["report"])))
+        left = page.shown("failure-left") or ""
+        wanted_left = "A run leaves %s record%s (" % (format(records, ","), "" if records == 1 else "s")
+        if not left.startswith(wanted_left):
+            problems.append("records left: %r, wanted it to start %r" % (left, wanted_left))
+    # The check.
+    expected = [dict(d) for d in wanted["diagnostics"]["diagnostics"]]
+    shown = page.diagnostics()
+    by_kind = sorted(expected, key=lambda d: kind_order(page, program).index(d["name"]))
+    expect(problems, "diagnostics", shown, by_kind)
+    expect(problems, "check report", page.shown("check-text"), text(wanted["check_text"]))
+    if wanted["csv"] is not None:
+        compare_records_table(page, problems, wanted["csv"])
+    compare_source(page, problems, data)
+    if marks:
+        compare_marks(page, problems, data, by_kind)
+    finish(problems)
+
+
+_kinds = {}
+
+
+def kind_order(page, program):
+    if program not in _kinds:
+        _kinds[program] = page.js("return state.programs[arguments[0]].kinds.map(k => k.name)", program)
+    return _kinds[program]
+
+
+def check_record_file(page, native, program, path):
+    name = os.path.basename(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    page.open(path, program=program, mode="records")
+    wanted = native.records(program, name, data)
+    problems = []
+    stem = os.path.splitext(name)[0]
+    names = {"ini": stem + ".ini", "csv": stem + ".csv", "json": stem + ".json"}
+    compare_saves(page, problems, {"ini": wanted["ini"], "csv": wanted["csv"], "json": wanted["json"]}, names)
+    refusal = page.shown("refusal")
+    if wanted["refusal"] is not None:
+        expect(problems, "refusal", refusal, text(wanted["refusal"]).rstrip("\n"))
+    else:
+        expect(problems, "refusal", refusal, None)
+        compare_records_table(page, problems, wanted["csv"])
+        compare_source(page, problems, wanted["ini"])
+    finish(problems)
+
+
+def check_hidden_kind(page, native, path, kind):
+    """A warning's kind hidden by its box, as -Wno-NAME does; an error's
+    box cannot be unticked."""
+    with open(path, "rb") as f:
+        data = f.read()
+    program = "waretab" if path.endswith(".txt") else "reltab"
+    page.open(path, program=program, mode="table")
+    problems = []
+    before = [d["name"] for d in page.diagnostics()]
+    if kind not in before:
+        problems.append("%s is not found to start with" % kind)
+    opened, saves = page.counter("opened"), page.counter("saves")
+    page.driver.find_element(By.CSS_SELECTOR, 'input[data-kind="%s"]' % kind).click()
+    page.settled(opened, saves, 60)
+    after = [d["name"] for d in page.diagnostics()]
+    expect(problems, "hidden kind still listed", kind in after, False)
+    expect(problems, "marks of the hidden kind", page.js(
+        "return document.querySelectorAll(`#source mark[data-kind='${arguments[0]}']`).length", kind), 0)
+    expect(problems, "check report with the kind hidden", page.shown("check-text"),
+           text(native.check_text(program, os.path.basename(path), data, ["-Wno-" + kind])))
+    errors = page.js("""return [...document.querySelectorAll('#kinds input')].filter(b => b.disabled)
+        .map(b => b.dataset.kind)""")
+    wanted_errors = [k for k in page.js("return state.programs[arguments[0]].kinds", program)
+                     if k["severity"] == "error"]
+    expect(problems, "error kinds that cannot be hidden", errors, [k["name"] for k in wanted_errors])
+    finish(problems)
+
+
+# --- Inputs made here
+
+
+def write_large_table(path, records):
+    """An item list of `records` five-byte records in sections 0 to 2."""
+    per_section = -(-records // 3)
+    with open(path, "w", newline="\n") as f:
+        f.write("[Default]\n")
+        written = 0
+        for section in range(3):
+            f.write("[Section%d]\n" % section)
+            for key in range(min(per_section, records - written)):
+                f.write("%04X=Item %d,%010X\n" % (key, written, written))
+                written += 1
+
+
+def page_size(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return len(data), len(gzip.compress(data, 9))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--waretab", required=True)
+    ap.add_argument("--reltab", required=True)
+    ap.add_argument("--screenshot", help="save a screenshot with examples/items.txt open here")
+    ap.add_argument("--model-cases", type=int, default=30)
+    ap.add_argument("--large", type=int, default=100000)
+    args = ap.parse_args()
+
+    native = Native(args.waretab, args.reltab)
+    work = tempfile.mkdtemp(prefix="page-test-")
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    tally = Tally()
+    page = Page(args.page, downloads)
+    try:
+        raw, packed = page_size(args.page)
+        print("page: %d bytes, %d gzipped" % (raw, packed))
+        print("load: %.2f s (to the engine ready in its worker)" % page.load())
+
+        def nothing_loaded():
+            problems = []
+            expect(problems, "resources the page loaded",
+                   page.js("return performance.getEntriesByType('resource').map(e => e.name)"), [])
+            expect(problems, "page served from", page.js("return location.protocol"), "file:")
+            finish(problems)
+        tally.run("the page loads nothing and starts from file://", nothing_loaded)
+
+        examples = os.path.join(ROOT, "examples")
+        for name, program in (("items.txt", "waretab"), ("versions.ini", "reltab")):
+            path = os.path.join(examples, name)
+            tally.run("example " + name, lambda p=path, g=program: check_table(page, native, g, p, marks=True))
+
+        if args.screenshot:
+            def screenshot():
+                page.open(os.path.join(examples, "items.txt"))
+                page.js("document.activeElement.blur()")
+                page.driver.save_screenshot(args.screenshot)
+            tally.run("screenshot " + args.screenshot, screenshot)
+
+        def dropped():
+            """A file dropped on the page opens as one picked does."""
+            with open(os.path.join(examples, "versions.ini"), "rb") as f:
+                data = f.read()
+            opened, saves = page.counter("opened"), page.counter("saves")
+            page.js("""const transfer = new DataTransfer();
+                transfer.items.add(new File([new Uint8Array(arguments[0])], 'versions.ini'));
+                for (const type of ['dragenter', 'dragover', 'drop']) {
+                  document.body.dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true,
+                                                                   cancelable: true}));
+                }""", list(data))
+            page.settled(opened, saves, 60)
+            problems = []
+            expect(problems, "program chosen", page.value("program"), "reltab")
+            expect(problems, "drop hint left", page.js("return document.body.classList.contains('dragging')"),
+                   False)
+            saved = page.save("dat")
+            expect(problems, "saved .dat", saved and saved[1], native.table("reltab", "versions.ini", data)["dat"])
+            finish(problems)
+        tally.run("a file dropped on the page", dropped)
+
+        fixtures = os.path.join(ROOT, "tests", "check_fixtures")
+        for program in ("waretab", "reltab"):
+            for name in sorted(os.listdir(os.path.join(fixtures, program))):
+                path = os.path.join(fixtures, program, name)
+                tally.run("fixture %s/%s" % (program, name),
+                          lambda p=path, g=program: check_table(page, native, g, p, marks=True))
+
+        tally.run("a warning's kind hidden (waretab repeated-key)", lambda: check_hidden_kind(
+            page, native, os.path.join(fixtures, "waretab", "repeated-key.txt"), "repeated-key"))
+
+        # A failing table: the report, and the record a run leaves.
+        failing = os.path.join(work, "failing", "items.txt")
+        os.makedirs(os.path.dirname(failing))
+        with open(failing, "wb") as f:
+            f.write(b"[Default]\n[Weapons]\n0A01=Sword,0100200010\n0A1F=Hammer,01020X0405\n")
+        tally.run("a failing table", lambda: check_table(page, native, "waretab", failing))
+
+        # The same table read by the other program, by the control.
+        tally.run("items.txt switched to reltab", lambda: check_table(
+            page, native, "reltab", os.path.join(examples, "items.txt")))
+
+        # Record files: the examples' compiled files, and one cut short.
+        for name, program in (("items.txt", "waretab"), ("versions.ini", "reltab")):
+            with open(os.path.join(examples, name), "rb") as f:
+                compiled = native.table(program, name, f.read())["dat"]
+            dat = os.path.join(work, "records", os.path.splitext(name)[0] + ".dat")
+            os.makedirs(os.path.dirname(dat), exist_ok=True)
+            with open(dat, "wb") as f:
+                f.write(compiled)
+            tally.run("record file " + os.path.basename(dat),
+                      lambda p=dat, g=program: check_record_file(page, native, g, p))
+            cut = os.path.join(work, "records", "cut-" + os.path.basename(dat))
+            with open(cut, "wb") as f:
+                f.write(compiled[:-1])
+            tally.run("refused record file " + os.path.basename(cut),
+                      lambda p=cut, g=program: check_record_file(page, native, g, p))
+
+        # The model's generated tables.
+        cases = os.path.join(work, "model-cases")
+        subprocess.run([sys.executable, "-B", os.path.join(ROOT, "tests", "model", "write_cases.py"),
+                        "--out", cases, "--cases", str(args.model_cases), "--seed", "1"], check=True)
+        for program in ("waretab", "reltab"):
+            for name in sorted(os.listdir(os.path.join(cases, program))):
+                path = os.path.join(cases, program, name)
+                # Named as the program's default input, as a user's table is.
+                named = os.path.join(work, "model-named", program, name, "items.txt" if program == "waretab"
+                                     else "versions.ini")
+                os.makedirs(os.path.dirname(named))
+                shutil.copyfile(path, named)
+                tally.run("model %s/%s" % (program, name),
+                          lambda p=named, g=program: check_table(page, native, g, p))
+
+        if args.large:
+            large = os.path.join(work, "large", "items.txt")
+            os.makedirs(os.path.dirname(large))
+            write_large_table(large, args.large)
+
+            def open_large():
+                opened = page.counter("opened")
+                started = time.monotonic()
+                page.driver.find_element(By.ID, "file").send_keys(large)
+                page.wait(lambda: page.counter("opened") > opened, 300)
+                shown = time.monotonic() - started
+                page.wait(lambda: page.js("return document.body.dataset.busy") == "false", 300)
+                ready = time.monotonic() - started
+                # The page answers while the views for saving are made.
+                print("large: %d records shown in %.2f s, all saves ready in %.2f s" % (args.large, shown, ready))
+                problems = []
+                page.js("document.getElementById('records').scrollTop = 1e9")
+                page.wait(lambda: any(index == args.large + 1 for index, _ in page.rows_shown()), 30)
+                last = [cells for index, cells in page.rows_shown() if index == args.large + 1][0]
+                expect(problems, "last record's number", last[0], str(args.large - 1))
+                rendered = page.js("return document.querySelectorAll('#records-body tr').length")
+                if rendered > 200:
+                    problems.append("%d rows drawn for a view of a few dozen" % rendered)
+                finish(problems)
+            tally.run("a table of %d records" % args.large, open_large)
+
+        def console_clean():
+            errors = [e for e in page.take_console() if e.get("level") == "SEVERE"]
+            if errors:
+                raise Failures("console errors: %r" % errors)
+        tally.run("the console shows no error", console_clean)
+    finally:
+        page.quit()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("%d passed, %d failed" % (tally.passed, tally.failed))
+    return 1 if tally.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

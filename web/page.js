@@ -1,0 +1,606 @@
+// The page: opens a table or a record file, hands it to the worker, which
+// runs the engine, and shows what comes back. Long lists (the records, the
+// source lines) draw only the rows in view. Nothing is sent anywhere.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
+const ROW = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 22;
+const SHOWN_PER_KIND = 500;
+
+// --- The worker: the engine's source and worker.js, from the page itself,
+// started from a Blob so that it starts from file:// too.
+
+const worker = new Worker(URL.createObjectURL(
+    new Blob([$('worker-source').textContent], {type: 'text/javascript'})));
+const pending = new Map();
+let nextRequest = 1;
+
+function ask(request) {
+  const id = nextRequest++;
+  return new Promise((resolve, reject) => {
+    pending.set(id, {resolve, reject});
+    worker.postMessage({id, request});
+  });
+}
+
+worker.onmessage = (event) => {
+  const {id, reply, error} = event.data;
+  const waiting = pending.get(id);
+  pending.delete(id);
+  if (error !== undefined) waiting.reject(new Error(error));
+  else waiting.resolve(reply);
+};
+worker.onerror = (event) => {
+  event.preventDefault();
+  showStatus('The engine could not start: ' + (event.message || 'unknown error'), true);
+};
+
+// --- What is open
+
+const state = {
+  programs: null,  // both programs' facts and kinds
+  file: null,      // {name, bytes}
+  result: null,    // the worker's reply, with what it was asked
+  hidden: new Set(),  // warning kinds hidden, as -Wno-NAME
+  saved: {},       // download name and bytes by format
+  generation: 0,   // of the latest request; older replies are dropped
+};
+
+function showStatus(text, isError = false) {
+  const status = $('status');
+  status.textContent = text;
+  status.classList.toggle('error', isError);
+}
+
+function plural(count, one, many) {
+  return count.toLocaleString('en-US') + ' ' + (count === 1 ? one : many);
+}
+
+function stem(name) {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// The program and the reading that a file's name suggests: items.* is
+// waretab's, versions.* reltab's, and .dat a record file.
+function guessFromName(name) {
+  const lower = name.toLowerCase();
+  const extension = lower.includes('.') ? lower.slice(lower.lastIndexOf('.') + 1) : '';
+  let program = $('program').value;
+  if (lower.startsWith('items')) program = 'waretab';
+  else if (lower.startsWith('versions')) program = 'reltab';
+  else if (extension === 'txt') program = 'waretab';
+  else if (extension === 'ini') program = 'reltab';
+  return {program, mode: extension === 'dat' ? 'records' : 'table'};
+}
+
+async function openFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const guess = guessFromName(file.name);
+  $('program').value = guess.program;
+  $('mode').value = guess.mode;
+  state.file = {name: file.name, bytes};
+  state.hidden.clear();
+  await run();
+}
+
+// Runs the engine on the open file as the controls say, and shows it all.
+async function run() {
+  if (!state.file || !state.programs) return;
+  const generation = ++state.generation;
+  const program = $('program').value;
+  const mode = $('mode').value;
+  const {name, bytes} = state.file;
+  const recordsName = mode === 'table' ? stem(name) + '.dat' : name;
+  document.body.dataset.busy = 'true';
+  showStatus('Reading ' + name + '…');
+  setSaves({});
+  try {
+    const reply = await ask({op: 'open', program, mode, bytes, name, recordsName, hidden: [...state.hidden]});
+    if (generation !== state.generation) return;
+    state.result = Object.assign(reply, {program, mode, name, recordsName, bytes});
+    render();
+    document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
+    await prepareSaves(generation);
+  } catch (error) {
+    if (generation === state.generation) showStatus(name + ': ' + error.message, true);
+  } finally {
+    if (generation === state.generation) document.body.dataset.busy = 'false';
+  }
+}
+
+// --- Showing a result
+
+function render() {
+  const result = state.result;
+  const table = result.mode === 'table';
+  const compile = result.compile;
+  const facts = state.programs[result.program].facts;
+
+  const parts = [result.name + ': ' + result.program + ' ' + (table ? 'table' : 'record file')];
+  if (table) {
+    parts.push(compile.failure
+        ? 'the run fails (' + compile.failure.className + '), leaving ' +
+              plural(compile.recordCount, 'record', 'records')
+        : plural(compile.recordCount, 'record', 'records') + ' in ' + result.recordsName +
+              ' (' + plural(compile.records.length, 'byte', 'bytes') + ')');
+    parts.push('check: ' + checkSummary(result.check));
+  } else if (result.csv.refusal) {
+    parts.push('refused');
+  } else {
+    parts.push(plural(result.bytes.length / facts.recordSize, 'record', 'records') + ' of ' +
+               facts.recordSize + ' bytes');
+  }
+  showStatus(parts.join('; ') + ' (' + Math.round(result.milliseconds) + ' ms)');
+
+  $('failure').hidden = !(table && compile.failure);
+  if (table && compile.failure) {
+    $('failure-left').textContent = 'A run leaves ' + plural(compile.recordCount, 'record', 'records') +
+        ' (' + plural(compile.records.length, 'byte', 'bytes') + ') in ' + result.recordsName +
+        ', and writes this report on standard error:';
+    $('failure-report').textContent = decoder.decode(compile.failure.report);
+  }
+  $('refusal-box').hidden = !result.csv.refusal;
+  $('refusal').textContent = result.csv.refusal ? result.program + ': ' + result.csv.refusal : '';
+
+  $('check-pane').hidden = !table;
+  $('source-title').textContent = table ? 'Source' : 'Decompiled text';
+  renderRecords();
+  if (table) renderCheck();
+  renderSource();
+}
+
+function checkSummary(check) {
+  return plural(check.errors, 'error', 'errors') + ', ' + plural(check.warnings, 'warning', 'warnings');
+}
+
+// --- Lists that draw only the rows in view
+
+// Calls draw(first, last) with the rows [first, last) near the view of
+// `scroller` whenever it scrolls or changes size. `offset` is the height
+// above the first row (a table's header).
+class VirtualRows {
+  constructor(scroller, draw, offset = () => 0) {
+    this.scroller = scroller;
+    this.draw = draw;
+    this.offset = offset;
+    this.count = 0;
+    this.range = [-1, -1];
+    let queued = false;
+    const update = () => {
+      if (queued) return;
+      queued = true;
+      requestAnimationFrame(() => {
+        queued = false;
+        this.update();
+      });
+    };
+    scroller.addEventListener('scroll', update);
+    new ResizeObserver(update).observe(scroller);
+  }
+  reset(count) {
+    this.count = count;
+    this.range = [-1, -1];
+    this.update();
+  }
+  update(force = false) {
+    const top = Math.max(0, this.scroller.scrollTop - this.offset());
+    const visible = Math.ceil(this.scroller.clientHeight / ROW) + 1;
+    const first = Math.max(0, Math.floor(top / ROW) - 10);
+    const last = Math.min(this.count, first + visible + 20);
+    if (!force && first === this.range[0] && last === this.range[1]) return;
+    this.range = [first, last];
+    this.draw(first, last);
+  }
+}
+
+function spacerRow(height, columns) {
+  const row = document.createElement('tr');
+  row.className = 'spacer';
+  row.setAttribute('aria-hidden', 'true');
+  const cell = document.createElement('td');
+  cell.colSpan = Math.max(1, columns);
+  cell.style.height = height + 'px';
+  row.append(cell);
+  return row;
+}
+
+// --- The records, as the CSV view gives them
+
+// The fields of one CSV row: RFC 4180, quotes doubled within quoted fields.
+function csvFields(text) {
+  const fields = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') {
+        field += '"';
+        i++;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      fields.push(field);
+      field = '';
+    } else {
+      field += c;
+    }
+  }
+  fields.push(field);
+  return fields;
+}
+
+function csvRow(index) {
+  const {bytes, rows} = state.result.csv;
+  return csvFields(decoder.decode(bytes.subarray(rows.starts[index], rows.ends[index])));
+}
+
+const recordRows = new VirtualRows($('records'), drawRecords, () => $('records-head').offsetHeight);
+
+function renderRecords() {
+  const csv = state.result.csv;
+  const head = $('records-head');
+  const table = $('records-table');
+  head.replaceChildren();
+  table.querySelector('colgroup')?.remove();
+  if (csv.refusal) {
+    $('records-count').textContent = '';
+    table.removeAttribute('aria-rowcount');
+    $('records-body').replaceChildren();
+    recordRows.count = 0;
+    return;
+  }
+  const header = csvRow(0);
+  const count = csv.rows.starts.length - 1;
+  $('records-count').textContent = plural(count, 'record', 'records');
+  // Column widths from the header and the first rows, fixed so that the
+  // columns do not move as rows come into view.
+  const widths = header.map((name) => name.length);
+  for (let i = 1; i <= Math.min(count, 1000); i++) {
+    csvRow(i).forEach((field, column) => {
+      widths[column] = Math.max(widths[column] || 0, field.length);
+    });
+  }
+  const columns = document.createElement('colgroup');
+  for (const width of widths) {
+    const column = document.createElement('col');
+    column.style.width = Math.min(Math.max(width, 3), 40) + 3 + 'ch';
+    columns.append(column);
+  }
+  table.prepend(columns);
+  for (const name of header) {
+    const cell = document.createElement('th');
+    cell.scope = 'col';
+    cell.textContent = name;
+    head.append(cell);
+  }
+  table.setAttribute('aria-rowcount', String(count + 1));
+  $('records').scrollTop = 0;
+  recordRows.reset(count);
+}
+
+function drawRecords(first, last) {
+  const body = $('records-body');
+  const columns = $('records-head').children.length;
+  const rows = [spacerRow(first * ROW, columns)];
+  for (let i = first; i < last; i++) {
+    const row = document.createElement('tr');
+    row.setAttribute('aria-rowindex', String(i + 2));
+    csvRow(i + 1).forEach((field, column) => {
+      const cell = document.createElement('td');
+      cell.textContent = field;
+      if (column === 0) cell.className = 'number';
+      row.append(cell);
+    });
+    rows.push(row);
+  }
+  rows.push(spacerRow((recordRows.count - last) * ROW, columns));
+  body.replaceChildren(...rows);
+}
+
+// --- The check: its kinds, its diagnostics by kind, its report
+
+function renderCheck() {
+  const {check, program} = state.result;
+  const kinds = state.programs[program].kinds;
+  $('check-count').textContent = checkSummary(check);
+  $('check-text').textContent = decoder.decode(check.text);
+
+  const counts = new Map();
+  for (const diagnostic of check.diagnostics) counts.set(diagnostic.name, (counts.get(diagnostic.name) || 0) + 1);
+
+  const fieldset = $('kinds');
+  const legend = fieldset.querySelector('legend');
+  fieldset.replaceChildren(legend);
+  for (const kind of kinds) {
+    const label = document.createElement('label');
+    label.title = kind.description + (kind.severity === 'error' ? ' (an error: it cannot be hidden)' : '');
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.dataset.kind = kind.name;
+    box.checked = !state.hidden.has(kind.name);
+    box.disabled = kind.severity === 'error';
+    box.addEventListener('change', () => {
+      if (box.checked) state.hidden.delete(kind.name);
+      else state.hidden.add(kind.name);
+      recheck();
+    });
+    const name = document.createElement('span');
+    name.className = 'sev-' + kind.severity;
+    name.textContent = kind.name;
+    const count = document.createElement('span');
+    count.className = 'count';
+    count.textContent = state.hidden.has(kind.name) ? 'hidden' : String(counts.get(kind.name) || 0);
+    label.append(box, name, count);
+    fieldset.append(label);
+  }
+
+  const list = $('diagnostics');
+  list.replaceChildren();
+  for (const kind of kinds) {
+    const found = check.diagnostics.filter((diagnostic) => diagnostic.name === kind.name);
+    if (found.length === 0) continue;
+    const group = document.createElement('section');
+    group.className = 'group';
+    const title = document.createElement('h3');
+    title.className = 'sev-' + kind.severity;
+    title.textContent = kind.name + ' (' + kind.severity + ', ' + found.length + ')';
+    title.id = 'kind-' + kind.name;
+    const items = document.createElement('ul');
+    items.setAttribute('aria-labelledby', title.id);
+    for (const diagnostic of found.slice(0, SHOWN_PER_KIND)) {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'diagnostic';
+      for (const key of ['line', 'column', 'length', 'severity', 'name']) button.dataset[key] = diagnostic[key];
+      const place = document.createElement('span');
+      place.className = 'place';
+      place.textContent = diagnostic.line + ':' + diagnostic.column;
+      const message = document.createElement('span');
+      message.className = 'message';
+      message.textContent = diagnostic.message;
+      button.append(place, message);
+      button.setAttribute('aria-label', 'Line ' + diagnostic.line + ', column ' + diagnostic.column + ', ' +
+                          diagnostic.severity + ' ' + diagnostic.name + ': ' + diagnostic.message);
+      button.addEventListener('click', () => showLine(diagnostic.line));
+      item.append(button);
+      items.append(item);
+    }
+    group.append(title, items);
+    if (found.length > SHOWN_PER_KIND) {
+      const more = document.createElement('p');
+      more.className = 'more';
+      more.textContent = 'and ' + plural(found.length - SHOWN_PER_KIND, 'more', 'more') +
+          ' (see the report below, or the marks in the source)';
+      group.append(more);
+    }
+    list.append(group);
+  }
+  if (check.diagnostics.length === 0) {
+    const none = document.createElement('p');
+    none.className = 'more';
+    none.textContent = 'The check finds nothing.';
+    list.append(none);
+  }
+}
+
+async function recheck() {
+  const result = state.result;
+  const generation = ++state.generation;
+  document.body.dataset.busy = 'true';
+  try {
+    const check = await ask({op: 'check', program: result.program, bytes: result.bytes, name: result.name,
+                             hidden: [...state.hidden]});
+    if (generation !== state.generation) return;
+    result.check = check;
+    render();
+    document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
+    await prepareSaves(generation);
+  } catch (error) {
+    if (generation === state.generation) showStatus(result.name + ': ' + error.message, true);
+  } finally {
+    if (generation === state.generation) document.body.dataset.busy = 'false';
+  }
+}
+
+// --- The source, or the decompiled text, with the check's marks
+
+let sourceView = null;  // {bytes, lines, marks: Map line -> diagnostics, count}
+const sourceRows = new VirtualRows($('source'), drawSource);
+
+function renderSource() {
+  const result = state.result;
+  const marks = new Map();
+  let count = 0;
+  if (result.mode === 'table') {
+    count = result.source.starts.length;
+    for (const diagnostic of result.check.diagnostics) {
+      if (!marks.has(diagnostic.line)) marks.set(diagnostic.line, []);
+      marks.get(diagnostic.line).push(diagnostic);
+      count = Math.max(count, diagnostic.line);
+    }
+    for (const list of marks.values()) list.sort((a, b) => a.column - b.column);
+    sourceView = {bytes: result.bytes, lines: result.source, marks, count};
+  } else if (result.ini) {
+    sourceView = {bytes: result.ini.bytes, lines: result.ini.lines, marks, count: result.ini.lines.starts.length};
+  } else {
+    sourceView = {bytes: new Uint8Array(0), lines: {starts: [], ends: []}, marks, count: 0};
+  }
+  $('source').setAttribute('aria-label', (result.mode === 'table' ? 'Source of ' : 'Decompiled text of ') +
+                           result.name + ', ' + plural(sourceView.count, 'line', 'lines'));
+  sourceRows.reset(sourceView.count);
+  sourceRows.update(true);
+}
+
+function lineBytes(index) {
+  const {bytes, lines} = sourceView;
+  if (index >= lines.starts.length) return new Uint8Array(0);
+  return bytes.subarray(lines.starts[index], lines.ends[index]);
+}
+
+function drawLine(index) {
+  const number = index + 1;
+  const line = document.createElement('div');
+  line.className = 'line';
+  line.dataset.line = String(number);
+  if (number === currentLine) line.classList.add('current');
+  const gutter = document.createElement('span');
+  gutter.className = 'number';
+  gutter.textContent = String(number);
+  const text = document.createElement('span');
+  text.className = 'text';
+  const bytes = lineBytes(index);
+  const found = sourceView.marks.get(number) || [];
+  let at = 0;
+  for (const diagnostic of found) {
+    const start = Math.min(Math.max(diagnostic.column - 1, at), bytes.length);
+    const end = Math.min(Math.max(start + diagnostic.length, start), bytes.length);
+    if (start > at) text.append(decoder.decode(bytes.subarray(at, start)));
+    const mark = document.createElement('mark');
+    mark.className = diagnostic.severity + (end === start ? ' point' : '');
+    mark.dataset.line = String(diagnostic.line);
+    mark.dataset.column = String(diagnostic.column);
+    mark.dataset.length = String(diagnostic.length);
+    mark.dataset.kind = diagnostic.name;
+    mark.title = diagnostic.severity + ' [' + diagnostic.name + ']: ' + diagnostic.message;
+    mark.textContent = decoder.decode(bytes.subarray(start, end));
+    text.append(mark);
+    at = end;
+  }
+  if (at < bytes.length) text.append(decoder.decode(bytes.subarray(at)));
+  for (const diagnostic of found) {
+    const tag = document.createElement('span');
+    tag.className = 'tag ' + diagnostic.severity;
+    tag.textContent = diagnostic.name;
+    tag.title = diagnostic.message;
+    text.append(tag);
+  }
+  if (found.length > 0) {
+    line.setAttribute('aria-label', 'Line ' + number + ': ' + decoder.decode(bytes) + '. ' +
+                      found.map((d) => d.severity + ' ' + d.name + ': ' + d.message).join('. '));
+  }
+  line.append(gutter, text);
+  return line;
+}
+
+function drawSource(first, last) {
+  const spacer = (height) => {
+    const block = document.createElement('div');
+    block.style.height = height + 'px';
+    block.setAttribute('aria-hidden', 'true');
+    return block;
+  };
+  const children = [spacer(first * ROW)];
+  for (let i = first; i < last; i++) children.push(drawLine(i));
+  children.push(spacer((sourceRows.count - last) * ROW));
+  $('source').replaceChildren(...children);
+}
+
+let currentLine = 0;
+
+function showLine(number) {
+  currentLine = number;
+  const source = $('source');
+  source.scrollTop = Math.max(0, (number - 1) * ROW - source.clientHeight / 3);
+  sourceRows.update(true);
+  source.focus({preventScroll: true});
+}
+
+// --- Downloads: the bytes as the programs write them, untouched
+
+function setSaves(saved) {
+  state.saved = saved;
+  for (const format of ['dat', 'ini', 'csv', 'json']) $('save-' + format).disabled = !saved[format];
+}
+
+async function prepareSaves(generation) {
+  const result = state.result;
+  const base = stem(result.name);
+  const saved = {};
+  let records = null;
+  if (result.mode === 'table') {
+    records = result.compile.records;
+    saved.dat = {name: result.recordsName, bytes: records};
+  } else if (!result.csv.refusal) {
+    records = result.bytes;
+    saved.ini = {name: base + '.ini', bytes: result.ini.bytes};
+  }
+  if (records && !result.csv.refusal) {
+    saved.csv = {name: base + '.csv', bytes: result.csv.bytes};
+    setSaves(saved);
+    for (const format of saved.ini ? ['json'] : ['ini', 'json']) {
+      const view = await ask({op: 'decompile', program: result.program, records, format, name: result.recordsName});
+      if (generation !== state.generation) return;
+      if (!view.refusal) saved[format] = {name: base + '.' + format, bytes: view.bytes};
+    }
+  }
+  setSaves(saved);
+  document.body.dataset.saves = String(Number(document.body.dataset.saves || 0) + 1);
+}
+
+function save(format) {
+  const {name, bytes} = state.saved[format];
+  const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// --- Controls
+
+for (const format of ['dat', 'ini', 'csv', 'json']) {
+  $('save-' + format).addEventListener('click', () => save(format));
+}
+$('file').addEventListener('change', () => {
+  const file = $('file').files[0];
+  if (file) openFile(file);
+});
+$('program').addEventListener('change', () => {
+  state.hidden.clear();
+  run();
+});
+$('mode').addEventListener('change', () => run());
+
+let dragDepth = 0;
+const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+document.addEventListener('dragenter', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  dragDepth++;
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => {
+  dragDepth = Math.max(0, dragDepth - 1);
+  if (dragDepth === 0) document.body.classList.remove('dragging');
+});
+document.addEventListener('dragover', (event) => {
+  if (carriesFiles(event)) event.preventDefault();
+});
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove('dragging');
+  const file = event.dataTransfer && event.dataTransfer.files[0];
+  if (file) openFile(file);
+});
+
+ask({op: 'hello'}).then((reply) => {
+  state.programs = reply.programs;
+  const version = reply.programs.waretab.facts.version;
+  document.body.dataset.engine = 'ready';
+  showStatus('Open a table (.txt, .ini) or a record file (.dat), or drop one on the page. ' +
+             'Nothing leaves this machine: the engine (' + version + ') runs in this page.');
+  if (state.file) run();
+}, (error) => showStatus('The engine could not start: ' + error.message, true));
