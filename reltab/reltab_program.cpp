@@ -11,6 +11,7 @@ const ProgramParts& ReltabProgram() {
        "versions.ini", "versions.dat", sizeof(VersionRecord)},
       ConvertVersions,
       {CheckVersions, VersionsDiagnosticKinds()},
-      DecompileVersionsAs};
+      DecompileVersionsAs,
+      true};
   return reltab;
 }

@@ -157,7 +157,7 @@ TEST_P(FaultTest, InputThatIsADirectoryIsDenied) {
 }
 
 TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
-  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  if (kSanitizerWithoutAddressLimit) GTEST_SKIP() << "the sanitizer cannot run under an address-space limit";
   {
     const int fd = open(Input().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -172,7 +172,7 @@ TEST_P(FaultTest, ExhaustedMemoryIsReportedAsOutOfMemory) {
 // are read at its first look-up, after the output was created; running out
 // of memory there must still end the run in the report, with no record.
 TEST_P(FaultTest, MemoryRunningOutWhileIndexingIsReported) {
-  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  if (kSanitizerWithoutAddressLimit) GTEST_SKIP() << "the sanitizer cannot run under an address-space limit";
   std::string input = "[A]\n";
   input.reserve(input.size() + (std::size_t{32} << 20));
   while (input.size() < (std::size_t{32} << 20)) input += "k\n";
@@ -310,7 +310,7 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
   };
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
-    if (test.fault == Fault::kMemoryLimit && kUnderAddressSanitizer) continue;  // no address-space limit
+    if (test.fault == Fault::kMemoryLimit && kSanitizerWithoutAddressLimit) continue;  // no address-space limit
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
     const auto names = [&test](const char* argument) {
       return std::find(test.arguments.begin(), test.arguments.end(), argument) != test.arguments.end();

@@ -20,6 +20,7 @@
 #include "common/files/standard_streams.h"
 #include "common/files/temporary_slot.h"
 #include "common/files/text_file.h"
+#include "common/files/write_behind.h"
 #include "common/report/exceptions.h"
 
 namespace {
@@ -97,22 +98,29 @@ void RemoveTemporaryFileOnEndingSignals() {
 
 // --- The modes
 
+// Runs `convert`, with its record writes made behind it (write_behind.h)
+// where the program's parts ask for it.
+ConversionSummary Convert(const ProgramParts& parts, const ChosenFiles& files, FileSystem& file_system) {
+  if (parts.writes_behind) return ConvertWritingBehind(parts.convert, files.input, files.output, file_system);
+  return parts.convert(files.input, files.output, file_system);
+}
+
 // The plain run, and a compile with options. An input named on the command
 // line is opened before the output is created, so that an input that cannot
 // be read ends the run before an existing output is truncated; the
 // conversion then reads that same opening. The default input is opened by
 // the conversion itself, in its own order.
-int RunConversion(const ChosenFiles& files, bool verbose, Conversion convert, FileSystem& file_system) {
+int RunConversion(const ChosenFiles& files, bool verbose, const ProgramParts& parts, FileSystem& file_system) {
   ConversionSummary summary;
   const int status = RunReported([&] {
     if (!files.input_named) {
-      summary = convert(files.input, files.output, file_system);
+      summary = Convert(parts, files, file_system);
       return;
     }
     const int fd = OpenForReading(file_system, files.input);
     if (fd < 0) RaiseSystemError(errno);
     PreopenedFile input(file_system, files.input, fd);
-    summary = convert(files.input, files.output, input);
+    summary = Convert(parts, files, input);
   });
   if (status == 0 && verbose) WriteText(STDERR_FILENO, SummaryLine(files, summary));
   return status;
@@ -149,7 +157,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
     return 1;
   }
   StandardStreams streams(file_system);
-  if (line.mode == Mode::kConvert) return RunConversion(files, line.verbose, parts.convert, streams);
+  if (line.mode == Mode::kConvert) return RunConversion(files, line.verbose, parts, streams);
 
   // The plain run writes no file by rename and keeps the signals' actions.
   RemoveTemporaryFileOnEndingSignals();

@@ -27,4 +27,11 @@ struct ProgramParts {
   Conversion convert;
   ProgramCheck check;
   Decompiler decompile;
+  // The plain run's record writes are made on a thread of their own, behind
+  // the conversion (common/files/write_behind.h). Only where the records
+  // are long enough for it to earn: a second thread makes every write(2) of
+  // the process dearer, as the kernel then locks the file's position for
+  // each, and short records gain less from the overlap than that costs
+  // (bench/README.md).
+  bool writes_behind = false;
 };
