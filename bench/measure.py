@@ -34,9 +34,9 @@ PROGRAMS = (
     Program("reltab", "versions.ini", "versions.dat", 1064, "versions-{}.ini", generate_inputs.VERSION_SIZES),
 )
 PROGRAMS_BY_NAME = {program.name: program for program in PROGRAMS}
-WALL_GOAL = 1.2    # program wall / floor wall at the largest size
+WALL_GOAL = 1.1    # paired program / floor ratio at the largest size
 LINEAR_GOAL = 1.2  # ns per record at the largest size / at the smallest
-SHAPE_GOAL = 1.3   # paired program / floor ratio on every shape and size
+SHAPE_GOAL = 1.2   # paired program / floor ratio on every shape and size
 SMALLEST_ROUNDS = 3  # the smallest size runs this many times the rounds: its runs are short
 BUSY_SHARE = 0.1   # CPU used by other processes, in cores, that makes the figures doubtful
 MESSAGES_SHOWN = 2000  # bytes of a failed run's messages printed
@@ -373,9 +373,10 @@ def print_size_goals(rows):
         mine = [r for r in rows if r["program"] == program.name]
         small, large = mine[0], mine[-1]
         ratio = large["wall"] / large["floor"]["wall"]
-        print(f"{program.name}: wall / floor at {large['records']:,} records = {ratio:.2f} "
-              f"(goal <= {WALL_GOAL}) {'ok' if ratio <= WALL_GOAL else 'MISS'}; "
-              f"round by round {large['paired']:.2f}")
+        paired = large["paired"]
+        print(f"{program.name}: wall / floor round by round at {large['records']:,} records = {paired:.2f} "
+              f"(goal <= {WALL_GOAL}) {'ok' if paired <= WALL_GOAL else 'MISS'}; "
+              f"of the medians {ratio:.2f}")
         growth = (large["wall"] / large["records"]) / (small["wall"] / small["records"])
         print(f"{program.name}: ns/record at {large['records']:,} / at {small['records']:,} = {growth:.2f} "
               f"(goal <= {LINEAR_GOAL}) {'ok' if growth <= LINEAR_GOAL else 'MISS'}")
