@@ -311,6 +311,11 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.fault == Fault::kMemoryLimit && kSanitizerWithoutAddressLimit) continue;  // no address-space limit
+    // ThreadSanitizer's own handling of the bus error comes before the
+    // program's, and ends the process.
+    if ((test.fault == Fault::kInputCutShort || test.fault == Fault::kInputCutInLastPage) && kUnderThreadSanitizer) {
+      continue;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
     const auto names = [&test](const char* argument) {
       return std::find(test.arguments.begin(), test.arguments.end(), argument) != test.arguments.end();

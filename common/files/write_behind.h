@@ -62,8 +62,8 @@ class WriteBehind final : public ForwardingFileSystem {
   void Settle();
 
  private:
-  // Each of the two threads' counters and flags on a cache line of its own,
-  // so that neither thread's stores evict what the other reads.
+  // The slots, and each thread's own fields below, start on a cache line of
+  // their own, so that neither thread's stores evict what the other reads.
   static constexpr std::size_t kLine = 64;
   struct alignas(kLine) Slot {
     std::size_t size;  // kStop: the writer ends here
@@ -100,8 +100,9 @@ class WriteBehind final : public ForwardingFileSystem {
   alignas(kLine) std::atomic<std::size_t> written_{0};
   std::atomic<bool> writer_waiting_{false};
   std::size_t pushed_seen_ = 0;
-  alignas(kLine)   std::atomic<bool> failed_{false};
-  std::mutex sleeping_;
+  // Both sides'.
+  alignas(kLine) std::atomic<bool> failed_{false};
+  std::mutex sleeping_;  // held by a side going to sleep, and to wake it
   std::condition_variable run_woken_;
   std::condition_variable writer_woken_;
   int failure_errno_ = 0;  // set by the writer before failed_
