@@ -311,8 +311,8 @@ TEST_P(ModeFaultTest, EveryModeEndsAFaultWithItsMessageAndNoSignal) {
   for (const ModeFault& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.fault == Fault::kMemoryLimit && kSanitizerWithoutAddressLimit) continue;  // no address-space limit
-    // ThreadSanitizer's own handling of the bus error comes before the
-    // program's, and ends the process.
+    // Under ThreadSanitizer, the bus error of an input cut short ends the
+    // process in the sanitizer's own report, not in the program's.
     if ((test.fault == Fault::kInputCutShort || test.fault == Fault::kInputCutInLastPage) && kUnderThreadSanitizer) {
       continue;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
