@@ -385,6 +385,9 @@ struct EndingSignal {
 };
 
 TEST_P(ModeFaultTest, ASignalThatEndsAWriteRemovesTheTemporaryFile) {
+  // ThreadSanitizer holds a signal back until the program next calls into
+  // the runtime, which a write stalled in pause() never does.
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer defers the signal past the stalled write";
   const Program& program = GetParam();
   const std::vector<std::string> decompile = {"--decompile", "-o", "text.ini"};
   const std::vector<std::string> json = {"--decompile", "--format=json", "-o", "text.ini"};
