@@ -1,5 +1,7 @@
+#include <initializer_list>
+#include <utility>
 // The library's calls, each a run of a program's parts over bytes in
-// memory: the conversion over a MemoryFileSystem that keeps its output, the
+// memory: the conversion over a tabs::MemoryFileSystem that keeps its output, the
 // check and its formats writing into a string, the decompiler as it is.
 // Nothing here is shared between calls.
 #include "tabcompilers/core.h"
@@ -31,12 +33,28 @@ namespace tabcompilers {
 
 namespace {
 
-// The public enumerations are the engine's own, in the same order.
-static_assert(static_cast<int>(ReportFormat::kGithub) == static_cast<int>(DiagnosticsFormat::kGithub));
-static_assert(static_cast<int>(DecompileFormat::kJson) == static_cast<int>(::DecompileFormat::kJson));
+// The public enumerations are the engine's own (tabs::), in the same order:
+// each value stands for the engine's of the same name.
+template <typename Public, typename Engine>
+constexpr bool SameEnumerators(std::initializer_list<std::pair<Public, Engine>> pairs) {
+  for (const auto& [public_value, engine_value] : pairs) {
+    if (static_cast<int>(public_value) != static_cast<int>(engine_value)) return false;
+  }
+  return true;
+}
+static_assert(SameEnumerators<Severity, tabs::Severity>(
+    {{Severity::kError, tabs::Severity::kError}, {Severity::kWarning, tabs::Severity::kWarning}}));
+static_assert(SameEnumerators<ReportFormat, tabs::ReportFormat>({{ReportFormat::kText, tabs::ReportFormat::kText},
+                                                                 {ReportFormat::kJson, tabs::ReportFormat::kJson},
+                                                                 {ReportFormat::kSarif, tabs::ReportFormat::kSarif},
+                                                                 {ReportFormat::kGithub, tabs::ReportFormat::kGithub}}));
+static_assert(SameEnumerators<DecompileFormat, tabs::DecompileFormat>({{DecompileFormat::kIni, tabs::DecompileFormat::kIni},
+                                                                       {DecompileFormat::kCsv, tabs::DecompileFormat::kCsv},
+                                                                       {DecompileFormat::kJson, tabs::DecompileFormat::kJson}}));
+static_assert(std::size(tabs::kReportFormatNames) == 4 && std::size(tabs::kDecompileFormatNames) == 3);
 
-const ProgramParts& PartsOf(Program program) {
-  return program == Program::kWaretab ? WaretabProgram() : ReltabProgram();
+const tabs::ProgramParts& PartsOf(Program program) {
+  return program == Program::kWaretab ? tabs::WaretabProgram() : tabs::ReltabProgram();
 }
 
 // Runs `call`, handing a failure of ours on to the caller as the standard
@@ -46,40 +64,27 @@ template <typename Call>
 auto Run(Call call) {
   try {
     return call();
-  } catch (const EOutOfMemory&) {
+  } catch (const tabs::EOutOfMemory&) {
     throw std::bad_alloc();
-  } catch (const ::Exception& exception) {
+  } catch (const tabs::Exception& exception) {
     throw std::runtime_error(std::string(exception.Message()));
   }
 }
 
-CompileFailure FailureOf(const ::Exception& exception, std::string_view program) {
-  char report[kReportCapacity];
-  const std::size_t length = PrepareReport(exception, program, report);
+CompileFailure FailureOf(const tabs::Exception& exception, std::string_view program) {
+  char report[tabs::kReportCapacity];
+  const std::size_t length = tabs::PrepareReport(exception, program, report);
   return {exception.ClassName(), std::string(exception.Message()), std::string(report, length)};
 }
 
-// The warnings shown and the strictness that `options` ask for: --strict
-// first, then the -W arguments in order, the later winning.
-struct Switches {
-  WarningSwitches shown;
-  bool strict = false;
-};
-
-Switches SwitchesOf(const ProgramCheck& check, const CheckOptions& options) {
-  Switches switches;
-  switches.strict = options.strict;
-  for (const std::string& argument : options.warnings) {
-    if (const std::optional<bool> strict = StrictnessSwitch(argument)) switches.strict = *strict;
-  }
-  if (const std::optional<std::string> problem = switches.shown.Apply(options.warnings, check.kinds)) {
+// The warnings shown and the strictness that `options` ask for: strict
+// first, as --strict placed before the -W arguments, the later winning.
+tabs::WarningSwitches SwitchesOf(const tabs::ProgramCheck& check, const CheckOptions& options) {
+  tabs::WarningSwitches switches(options.strict);
+  if (const std::optional<std::string> problem = switches.Apply(options.warnings, check.kinds)) {
     throw std::invalid_argument(*problem);
   }
   return switches;
-}
-
-tabcompilers::Severity SeverityOf(::Severity severity) {
-  return severity == ::Severity::kError ? tabcompilers::Severity::kError : tabcompilers::Severity::kWarning;
 }
 
 }  // namespace
@@ -87,7 +92,7 @@ tabcompilers::Severity SeverityOf(::Severity severity) {
 std::string_view Version() { return TABS_VERSION; }
 
 ProgramFacts Facts(Program program) {
-  const ProgramInfo& info = PartsOf(program).info;
+  const tabs::ProgramInfo& info = PartsOf(program).info;
   return {info.name, info.default_input, info.default_output, info.record_size};
 }
 
@@ -99,93 +104,93 @@ std::optional<Program> ProgramNamed(std::string_view name) {
 }
 
 CompileResult Compile(Program program, std::string_view text) {
-  const ProgramParts& parts = PartsOf(program);
+  const tabs::ProgramParts& parts = PartsOf(program);
   const std::string input(parts.info.default_input);
   const std::string output(parts.info.default_output);
   CompileResult result;
-  MemoryFileSystem files(input, text, output, result.records);
+  tabs::MemoryFileSystem files(input, text, output, result.records);
   try {
     result.section_count = parts.convert(input, output, files).sections;
   } catch (...) {
-    UseCurrentException(
-        [&](const ::Exception& exception) { result.failure = FailureOf(exception, parts.info.name); });
+    tabs::UseCurrentException(
+        [&](const tabs::Exception& exception) { result.failure = FailureOf(exception, parts.info.name); });
   }
   result.record_count = result.records.size() / parts.info.record_size;
   return result;
 }
 
 std::string_view SeverityName(Severity severity) {
-  return ::SeverityName(severity == Severity::kError ? ::Severity::kError : ::Severity::kWarning);
+  return tabs::SeverityName(static_cast<tabs::Severity>(severity));
 }
 
 std::vector<DiagnosticKind> DiagnosticKinds(Program program) {
   std::vector<DiagnosticKind> kinds;
-  for (const ::DiagnosticKind* kind : PartsOf(program).check.kinds) {
-    kinds.push_back({kind->name, SeverityOf(kind->severity), kind->description});
+  for (const tabs::DiagnosticKind* kind : PartsOf(program).check.kinds) {
+    kinds.push_back({kind->name, static_cast<Severity>(kind->severity), kind->description});
   }
   return kinds;
 }
 
 CheckResult Check(Program program, std::string_view text, const CheckOptions& options) {
   return Run([&] {
-    const ProgramCheck& check = PartsOf(program).check;
-    const Switches switches = SwitchesOf(check, options);
-    const CheckFindings findings = RunProgramCheck(check.run, text, switches.shown);
+    const tabs::ProgramCheck& check = PartsOf(program).check;
+    const tabs::WarningSwitches switches = SwitchesOf(check, options);
+    const tabs::CheckFindings findings = tabs::RunProgramCheck(check.run, text, switches);
     CheckResult result;
     result.diagnostics.reserve(findings.diagnostics.size());
-    for (const ::Diagnostic& diagnostic : findings.diagnostics) {
-      result.diagnostics.push_back({diagnostic.kind->name, SeverityOf(diagnostic.severity()),
+    for (const tabs::Diagnostic& diagnostic : findings.diagnostics) {
+      result.diagnostics.push_back({diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()),
                                     diagnostic.place.line, diagnostic.place.column, diagnostic.place.length,
-                                    diagnostic.text});
+                                    diagnostic.message});
     }
     result.errors = findings.errors;
     result.warnings = findings.warnings;
-    result.failed = findings.Fail(switches.strict);
+    result.failed = findings.Fail(switches.Strict());
     return result;
   });
 }
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
-  const auto found = std::find(std::begin(kDiagnosticsFormatNames), std::end(kDiagnosticsFormatNames), name);
-  if (found == std::end(kDiagnosticsFormatNames)) return std::nullopt;
-  return static_cast<ReportFormat>(found - std::begin(kDiagnosticsFormatNames));
+  const auto found = std::find(std::begin(tabs::kReportFormatNames), std::end(tabs::kReportFormatNames), name);
+  if (found == std::end(tabs::kReportFormatNames)) return std::nullopt;
+  return static_cast<ReportFormat>(found - std::begin(tabs::kReportFormatNames));
 }
 
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options,
                         const ReportOptions& report) {
   return Run([&] {
-    const ProgramParts& parts = PartsOf(program);
-    const Switches switches = SwitchesOf(parts.check, options);
-    const CheckFindings findings = RunProgramCheck(parts.check.run, text, switches.shown);
+    const tabs::ProgramParts& parts = PartsOf(program);
+    const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
+    const tabs::CheckFindings findings = tabs::RunProgramCheck(parts.check.run, text, switches);
     const std::string path = report.file_name.empty() ? std::string(parts.info.default_input) : report.file_name;
-    const ::CheckReport whole{path, text, findings.diagnostics, findings.errors, findings.warnings};
-    return FormattedWhole([&](OutputPieces& out) {
+    const tabs::CheckedFile whole{path, text, findings.diagnostics, findings.errors, findings.warnings};
+    return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
       if (report.format == ReportFormat::kText) {
-        WriteTextDiagnostics(whole, LocationName(path), report.caret, out);
+        tabs::WriteTextDiagnostics(whole, tabs::LocationName(path), report.caret, out);
         return;
       }
-      const SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
-      WriteMachineDiagnostics(whole, static_cast<DiagnosticsFormat>(report.format), tool,
+      const tabs::SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
+      tabs::WriteMachineDiagnostics(whole, static_cast<tabs::ReportFormat>(report.format), tool,
                               report.working_directory, out);
     });
   });
 }
 
 std::optional<DecompileFormat> DecompileFormatNamed(std::string_view name) {
-  const auto found = std::find(std::begin(kDecompileFormatNames), std::end(kDecompileFormatNames), name);
-  if (found == std::end(kDecompileFormatNames)) return std::nullopt;
-  return static_cast<DecompileFormat>(found - std::begin(kDecompileFormatNames));
+  const auto found = std::find(std::begin(tabs::kDecompileFormatNames), std::end(tabs::kDecompileFormatNames), name);
+  if (found == std::end(tabs::kDecompileFormatNames)) return std::nullopt;
+  return static_cast<DecompileFormat>(found - std::begin(tabs::kDecompileFormatNames));
 }
 
 DecompileResult Decompile(Program program, std::string_view records, DecompileFormat format,
                           std::string_view file_name) {
   return Run([&] {
-    const ProgramParts& parts = PartsOf(program);
+    const tabs::ProgramParts& parts = PartsOf(program);
     DecompileResult result;
     try {
       result.text = parts.decompile(records, file_name.empty() ? parts.info.default_output : file_name,
-                                    static_cast<::DecompileFormat>(format));
-    } catch (const DecompileError& refusal) {
+                                    static_cast<tabs::DecompileFormat>(format));
+    } catch (const tabs::DecompileError& refusal) {
       result.refusal = refusal.what();
     }
     return result;

@@ -32,6 +32,8 @@
 #include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 
+using namespace tabs;
+
 namespace {
 
 // The lines of the input, counted plainly: a byte-order mark at the start
@@ -70,7 +72,7 @@ bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t li
 
 // The invariants of the source and caret lines under each diagnostic.
 void CheckExcerpts(Text bytes, const std::vector<Diagnostic>& diagnostics) {
-  const std::vector<Text> lines = SourceLines(CheckReport{"f", bytes, diagnostics, 0, 0});
+  const std::vector<Text> lines = SourceLines(CheckedFile{"f", bytes, diagnostics, 0, 0});
   for (std::size_t i = 0; i < diagnostics.size(); ++i) {
     const std::string excerpt = SourceExcerpt(lines[i], diagnostics[i].place);
     const std::size_t first_end = excerpt.find('\n');

@@ -35,6 +35,8 @@
 #include "waretab/convert_items.h"
 #include "waretab/decompile_items.h"
 
+using namespace tabs;
+
 namespace {
 
 using Convert = ConversionSummary (*)(const std::string&, const std::string&, FileSystem&);

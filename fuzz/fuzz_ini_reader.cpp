@@ -21,6 +21,8 @@
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
 
+using namespace tabs;
+
 namespace {
 
 std::string SwapCase(Text text) {

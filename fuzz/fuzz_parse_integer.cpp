@@ -12,6 +12,8 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/integer_reference.h"
 
+using namespace tabs;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text text = AsText(data, size);
   const std::optional<std::int32_t> expected = ReferenceInteger(text);

@@ -20,6 +20,8 @@
 #include "reltab/convert_versions.h"
 #include "reltab/version_record.h"
 
+using namespace tabs;
+
 namespace {
 
 struct Outcome {

@@ -13,6 +13,8 @@
 #include "common/text/text.h"
 #include "fuzz/memory_files.h"
 
+using namespace tabs;
+
 // Stops the process on a broken invariant, so that libFuzzer keeps the input.
 [[noreturn]] void Fail(const char* what);
 

@@ -18,6 +18,8 @@
 #include "waretab/convert_items.h"
 #include "waretab/item_record.h"
 
+using namespace tabs;
+
 namespace {
 
 // One record per key of every section but the first named "Default"; a

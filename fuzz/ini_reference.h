@@ -12,6 +12,8 @@
 
 #include "common/text/text.h"
 
+using namespace tabs;
+
 class IniReference {
  public:
   explicit IniReference(Text file);

@@ -9,4 +9,6 @@
 
 #include "common/text/text.h"
 
+using namespace tabs;
+
 std::optional<std::int32_t> ReferenceInteger(Text text);

@@ -14,6 +14,8 @@
 
 #include "common/files/file_system.h"
 
+using namespace tabs;
+
 class MemoryFiles final : public FileSystem {
  public:
   // Makes the file at `path` hold `bytes`.

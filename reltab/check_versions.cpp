@@ -16,6 +16,8 @@
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 
+namespace tabs {
+
 const DiagnosticKind kMissingVcrAdress{"missing-vcradress", Severity::kError,
                                        "A section has no VcrAdress, which every section needs, and a run stops."};
 const DiagnosticKind kInvalidVcrAdress{"invalid-vcradress", Severity::kError,
@@ -195,3 +197,5 @@ class VersionsCheck {
 }  // namespace
 
 std::vector<Diagnostic> CheckVersions(std::string_view file_bytes) { return VersionsCheck().Run(file_bytes); }
+
+}  // namespace tabs

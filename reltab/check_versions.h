@@ -6,6 +6,8 @@
 
 #include "common/check/diagnostic.h"
 
+namespace tabs {
+
 // Checks a version list (the bytes of "versions.ini") without converting
 // it. Errors are what would stop a run, each at its line, and the check goes
 // on past them; warnings are what a run accepts but is likely a mistake. A
@@ -24,3 +26,5 @@ extern const DiagnosticKind kNotInteger;
 
 // Every kind CheckVersions gives, errors first, then warnings by name.
 std::span<const DiagnosticKind* const> VersionsDiagnosticKinds();
+
+}  // namespace tabs

@@ -5,6 +5,8 @@
 #include "common/files/conversion.h"
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 // Compiles the version list at `input` into the version record file at
 // `output`: one record per section. The sections are listed before the
 // output is created. Raises the first error it meets; the records written
@@ -13,3 +15,5 @@
 // records, which is that of the sections.
 ConversionSummary ConvertVersions(const std::string& input, const std::string& output,
                                   FileSystem& file_system);
+
+}  // namespace tabs

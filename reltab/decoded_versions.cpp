@@ -7,6 +7,8 @@
 #include "common/text/hex_digits.h"
 #include "reltab/possible_records.h"
 
+namespace tabs {
+
 void DecodeVersions(std::string_view records, std::string_view file_name,
                     const std::function<void(const DecodedVersion&)>& visit) {
   constexpr std::size_t kSize = sizeof(VersionRecord);
@@ -33,3 +35,5 @@ std::string AddressText(std::int64_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) AppendHexByte(text, static_cast<std::uint8_t>(bits >> shift));
   return text;
 }
+
+}  // namespace tabs

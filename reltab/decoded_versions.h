@@ -12,6 +12,8 @@
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"
 
+namespace tabs {
+
 struct DecodedVersion {
   std::size_t index;  // the record's number, from 0
   const VersionRecord& record;
@@ -28,3 +30,5 @@ void DecodeVersions(std::string_view records, std::string_view file_name,
 // VcrAdress as the text writes it: "$" and eight upper-case hex digits, the
 // 32-bit value in two's complement ("$FFFFFFFF" for -1).
 std::string AddressText(std::int64_t value);
+
+}  // namespace tabs

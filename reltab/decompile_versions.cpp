@@ -34,6 +34,8 @@
 #include "reltab/decoded_versions.h"
 #include "reltab/version_table.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kHeader =
@@ -108,3 +110,5 @@ std::string DecompileVersionsAs(std::string_view records, std::string_view file_
   // The same records again, which the text has shown to be sound.
   return VersionTable(records, file_name, TableFormatOf(format));
 }
+
+}  // namespace tabs

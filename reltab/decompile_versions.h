@@ -5,6 +5,8 @@
 
 #include "common/decompile/decompiler.h"
 
+namespace tabs {
+
 // The text of a version list that reltab compiles back to exactly
 // `records`, the bytes of a version record file (see
 // decompile_versions.cpp for its form). Before it returns, the text is
@@ -22,3 +24,5 @@ std::string DecompileVersions(std::string_view records, std::string_view file_na
 // format.
 std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
                                 DecompileFormat format);
+
+}  // namespace tabs

@@ -4,7 +4,7 @@
 
 int main(int argc, char* argv[]) {
   // Messages name the program by the file it was started from.
-  ProgramParts reltab = ReltabProgram();
-  reltab.info.name = ProgramFileName();
-  return RunProgram(argc, argv, reltab, RealFileSystem());
+  tabs::ProgramParts reltab = tabs::ReltabProgram();
+  reltab.info.name = tabs::ProgramFileName();
+  return tabs::RunProgram(argc, argv, reltab, tabs::RealFileSystem());
 }

@@ -8,6 +8,8 @@
 #include "common/ini/rules.h"
 #include "common/text/hex_digits.h"
 
+namespace tabs {
+
 namespace {
 
 using Text255 = CountedString<kVersionTextCapacity>;
@@ -87,3 +89,5 @@ std::optional<std::string> WhyNoVersionRecord(const VersionRecord& record, const
   if (!why) why = WhyNotZero("Gap2", record.Gap2);
   return why;
 }
+
+}  // namespace tabs

@@ -19,7 +19,11 @@
 
 #include "reltab/version_record.h"
 
+namespace tabs {
+
 // Why no run writes `record` after the record buffer held `before`, naming
 // the first field at fault in the record's order; nothing when some run may.
 std::optional<std::string> WhyNoVersionRecord(const VersionRecord& record,
                                               const VersionRecord& before, bool first);
+
+}  // namespace tabs

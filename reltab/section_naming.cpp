@@ -9,6 +9,8 @@
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 namespace {
 
 // The first field, in the record's order, in which the values that a
@@ -61,3 +63,5 @@ SectionNaming SectionNamer::Name(const VersionRecord& record, std::size_t index)
   const auto [next, ignored] = next_suffix_.try_emplace(stored, 2);
   return {stored, RepeatSuffix(kCutNameMark, next->second++), std::nullopt};
 }
+
+}  // namespace tabs

@@ -25,6 +25,8 @@
 #include "common/text/text.h"
 #include "reltab/version_record.h"
 
+namespace tabs {
+
 // The mark of the "~2", "~3", ... that lengthen a stored name
 // (common/text/repeat_suffix.h); the check of a version list knows it.
 inline constexpr char kCutNameMark = '~';
@@ -66,3 +68,5 @@ class SectionNamer {
   FirstNames first_of_name_;
   std::unordered_map<std::string_view, std::size_t, FoldedHasher, SameFolded> next_suffix_;
 };
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 #include "common/text/counted_string.h"
 
+namespace tabs {
+
 inline constexpr std::size_t kVersionTextCapacity = 255;
 
 struct VersionRecord {
@@ -40,3 +42,5 @@ static_assert(offsetof(VersionRecord, Gap1) == 1044);
 static_assert(offsetof(VersionRecord, VcrAdress) == 1048);
 static_assert(offsetof(VersionRecord, Unicode) == 1056);
 static_assert(offsetof(VersionRecord, Gap2) == 1057);
+
+}  // namespace tabs

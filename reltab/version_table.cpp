@@ -2,6 +2,8 @@
 
 #include "reltab/decoded_versions.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kColumns[] = {"Record",    "SectionName", "Build", "Version", "VcrString",
@@ -25,3 +27,5 @@ std::string VersionTable(std::string_view records, std::string_view file_name, T
   });
   return table.Finish();
 }
+
+}  // namespace tabs

@@ -19,6 +19,10 @@
 
 #include "common/decompile/table_writing.h"
 
+namespace tabs {
+
 // The table of `records`, a version record file that DecodeVersions takes
 // (decoded_versions.h), which raises what it raises.
 std::string VersionTable(std::string_view records, std::string_view file_name, TableFormat format);
+
+}  // namespace tabs

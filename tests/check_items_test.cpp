@@ -11,6 +11,8 @@
 #include "tests/support/temp_dir.h"
 #include "waretab/convert_items.h"
 
+using namespace tabs;
+
 namespace {
 
 // The diagnostics, each with its place and kind.

@@ -10,6 +10,8 @@
 #include "common/check/warnings.h"
 #include "tests/support/line_ends.h"
 
+using namespace tabs;
+
 namespace {
 
 using Severity = Diagnostic::Severity;
@@ -90,7 +92,7 @@ TEST(DiagnosticTest, SortsByLineKeepingTheOrderWithinALine) {
       {&kWarning, {5, 1, 1}, "a"}, {&kError, {2, 9, 1}, "b"}, {&kError, {5, 1, 1}, "c"}, {&kWarning, {2, 1, 1}, "d"}};
   SortByLine(diagnostics);
   std::string order;
-  for (const Diagnostic& d : diagnostics) order += d.text;
+  for (const Diagnostic& d : diagnostics) order += d.message;
   EXPECT_EQ(order, "bdac");
 }
 

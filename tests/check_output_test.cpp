@@ -8,6 +8,8 @@
 #include "common/check/check_output.h"
 #include "common/check/check_report.h"
 
+using namespace tabs;
+
 namespace {
 
 const DiagnosticKind kBad{"bad-thing", Severity::kError, "Something is bad."};
@@ -17,7 +19,7 @@ TEST(CheckFormatsTest, FindsEachDiagnosticsSourceLineInOnePass) {
   const std::string file = "\xEF\xBB\xBFone\r\ntwo\rthree\nfour";
   const std::vector<Diagnostic> diagnostics = {
       {&kOdd, {1, 1, 3}, "a"}, {&kOdd, {3, 1, 5}, "b"}, {&kBad, {3, 2, 1}, "c"}, {&kBad, {4, 1, 4}, "d"}};
-  const std::vector<Text> lines = SourceLines(CheckReport{"f", file, diagnostics, 2, 2});
+  const std::vector<Text> lines = SourceLines(CheckedFile{"f", file, diagnostics, 2, 2});
   EXPECT_EQ(lines, (std::vector<Text>{"one", "three", "three", "four"}));
   // Asked for out of order, each is still its own line.
   SourceLineCursor cursor(file);
@@ -78,7 +80,7 @@ TEST(CheckFormatsTest, SpansCoverWholeCharactersAndNeverRunBackwards) {
 TEST(CheckFormatsTest, WritesOneJsonDocument) {
   const std::string file = "[A]\nx\n";
   const std::vector<Diagnostic> diagnostics = {{&kBad, {2, 1, 1}, "key 'x' \"quoted\" is bad"}};
-  EXPECT_EQ(JsonDiagnostics(CheckReport{"dir/items.txt", file, diagnostics, 1, 0}),
+  EXPECT_EQ(JsonDiagnostics(CheckedFile{"dir/items.txt", file, diagnostics, 1, 0}),
             "{\n"
             "  \"file\": \"dir/items.txt\",\n"
             "  \"diagnostics\": [\n"
@@ -88,7 +90,7 @@ TEST(CheckFormatsTest, WritesOneJsonDocument) {
             "  \"errors\": 1,\n"
             "  \"warnings\": 0\n"
             "}\n");
-  EXPECT_EQ(JsonDiagnostics(CheckReport{"-", "", {}, 0, 0}),
+  EXPECT_EQ(JsonDiagnostics(CheckedFile{"-", "", {}, 0, 0}),
             "{\n  \"file\": \"-\",\n  \"diagnostics\": [],\n  \"errors\": 0,\n  \"warnings\": 0\n}\n");
 }
 
@@ -96,16 +98,16 @@ TEST(CheckFormatsTest, EscapesWorkflowCommandsAsTheRunnerReadsThem) {
   const std::string file = "[A]\n\xC3\xA9x=1\n";
   const std::vector<Diagnostic> diagnostics = {{&kOdd, {2, 3, 1}, "100% a:b, c\r\nd"},
                                                {&kBad, {1, 2, 1}, "e"}};
-  EXPECT_EQ(GithubCommands(CheckReport{"a,b:c%.txt", file, diagnostics, 1, 1}),
+  EXPECT_EQ(GithubCommands(CheckedFile{"a,b:c%.txt", file, diagnostics, 1, 1}),
             "::warning file=a%2Cb%3Ac%25.txt,line=2,col=2,title=odd-thing::100%25 a:b, c%0D%0Ad\n"
             "::error file=a%2Cb%3Ac%25.txt,line=1,col=2,title=bad-thing::e\n");
   // Bytes that are no UTF-8 are written as the JSON formats write them.
   const std::string latin1 = "[A]\nCaf\xE9=1\n";
   const std::vector<Diagnostic> bad_bytes = {{&kOdd, {2, 5, 1}, "key 'Caf\xE9'"}};
-  EXPECT_EQ(GithubCommands(CheckReport{"\xE9.txt", latin1, bad_bytes, 0, 1}),
+  EXPECT_EQ(GithubCommands(CheckedFile{"\xE9.txt", latin1, bad_bytes, 0, 1}),
             "::warning file=\\udce9.txt,line=2,col=5,title=odd-thing::key 'Caf\\udce9'\n");
   // Standard input is no file the runner could annotate.
-  EXPECT_EQ(GithubCommands(CheckReport{"-", file, {diagnostics.data() + 1, 1}, 1, 0}),
+  EXPECT_EQ(GithubCommands(CheckedFile{"-", file, {diagnostics.data() + 1, 1}, 1, 0}),
             "::error line=1,col=2,title=bad-thing::e\n");
 }
 
@@ -136,7 +138,7 @@ TEST(CheckFormatsTest, SarifListsEveryKindAsARuleAndPointsInCharacters) {
   const std::string file = "[\xC3\xA9]\nx\n";
   const std::vector<Diagnostic> diagnostics = {{&kOdd, {1, 4, 1}, "odd"}};
   const DiagnosticKind* const kinds[] = {&kBad, &kOdd};
-  const std::string log = SarifLog(CheckReport{"t.txt", file, diagnostics, 0, 1}, {"prog", "9.9", kinds}, "/w d");
+  const std::string log = SarifLog(CheckedFile{"t.txt", file, diagnostics, 0, 1}, {"prog", "9.9", kinds}, "/w d");
   for (const char* part : {
            R"("version": "2.1.0")",
            R"("name": "prog")",
@@ -152,7 +154,7 @@ TEST(CheckFormatsTest, SarifListsEveryKindAsARuleAndPointsInCharacters) {
        }) {
     EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log;
   }
-  const std::string from_stdin = SarifLog(CheckReport{"-", file, diagnostics, 0, 1}, {"prog", "9.9", kinds}, "/w");
+  const std::string from_stdin = SarifLog(CheckedFile{"-", file, diagnostics, 0, 1}, {"prog", "9.9", kinds}, "/w");
   EXPECT_NE(from_stdin.find(R"("artifactLocation": {"description": {"text": "standard input"}})"), std::string::npos);
   EXPECT_EQ(from_stdin.find("originalUriBaseIds"), std::string::npos);
 
@@ -160,7 +162,7 @@ TEST(CheckFormatsTest, SarifListsEveryKindAsARuleAndPointsInCharacters) {
   // empty region.
   const std::string emoji = "[A]\n0A01=\xF0\x9F\x98\x80\xF0\x9F\x98\x80,01020X0405\n";
   const std::vector<Diagnostic> at_emoji = {{&kBad, {2, 19, 2}, "bad"}, {&kOdd, {2, 6, 0}, "empty"}};
-  const std::string emoji_log = SarifLog(CheckReport{"t.txt", emoji, at_emoji, 1, 1}, {"prog", "9.9", kinds}, "/w");
+  const std::string emoji_log = SarifLog(CheckedFile{"t.txt", emoji, at_emoji, 1, 1}, {"prog", "9.9", kinds}, "/w");
   EXPECT_NE(emoji_log.find(R"("region": {"startLine": 2, "startColumn": 15, "endColumn": 17})"), std::string::npos)
       << emoji_log;
   EXPECT_NE(emoji_log.find(R"("region": {"startLine": 2, "startColumn": 6, "endColumn": 6})"), std::string::npos)
@@ -176,12 +178,12 @@ TEST(CheckFormatsTest, MachineFormatsComeInPiecesThatMakeTheWhole) {
     file += "0001=x\n";
     diagnostics.push_back({&kOdd, {line, 1, 4}, "key '0001' repeats the one at line 2"});
   }
-  const CheckReport report{"t.txt", file, diagnostics, 0, diagnostics.size()};
+  const CheckedFile report{"t.txt", file, diagnostics, 0, diagnostics.size()};
   const DiagnosticKind* const kinds[] = {&kBad, &kOdd};
   const SarifTool tool{"prog", "9.9", kinds};
-  for (const DiagnosticsFormat format : {DiagnosticsFormat::kJson, DiagnosticsFormat::kSarif,
-                                         DiagnosticsFormat::kGithub}) {
-    SCOPED_TRACE(kDiagnosticsFormatNames[static_cast<std::size_t>(format)]);
+  for (const ReportFormat format : {ReportFormat::kJson, ReportFormat::kSarif,
+                                         ReportFormat::kGithub}) {
+    SCOPED_TRACE(kReportFormatNames[static_cast<std::size_t>(format)]);
     std::vector<std::string> pieces;
     OutputPieces out([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
     WriteMachineDiagnostics(report, format, tool, "/w", out);
@@ -192,8 +194,8 @@ TEST(CheckFormatsTest, MachineFormatsComeInPiecesThatMakeTheWhole) {
       EXPECT_LT(piece.size(), OutputPieces::kPieceSize + 1024);
       joined += piece;
     }
-    const std::string whole = format == DiagnosticsFormat::kJson    ? JsonDiagnostics(report)
-                              : format == DiagnosticsFormat::kSarif ? SarifLog(report, tool, "/w")
+    const std::string whole = format == ReportFormat::kJson    ? JsonDiagnostics(report)
+                              : format == ReportFormat::kSarif ? SarifLog(report, tool, "/w")
                                                                     : GithubCommands(report);
     EXPECT_EQ(joined, whole);
   }

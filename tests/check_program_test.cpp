@@ -20,6 +20,8 @@
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 struct CheckCase {

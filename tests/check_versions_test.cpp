@@ -11,6 +11,8 @@
 #include "tests/support/line_ends.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 // The diagnostics, each with its place and kind.

@@ -1,9 +1,17 @@
 // The shared command-line parser, on the options both programs take.
 #include "common/cli/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "common/check/warning_switches.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace tabs;
 
 // The cases below name only the members that differ from the defaults;
 // GCC 12 warns about the others even for designated initializers.
@@ -13,6 +21,17 @@ namespace {
 
 ParsedCommandLine Parse(const std::vector<const char*>& arguments) {
   return ParseCommandLine(std::span<const char* const>(arguments));
+}
+
+// Whether the -W arguments of a command line leave the check strict, as
+// the check's switches read them.
+bool Strict(const std::vector<std::string>& warnings) {
+  std::vector<std::string> strictness;
+  std::copy_if(warnings.begin(), warnings.end(), std::back_inserter(strictness),
+               [](const std::string& argument) { return argument == "error" || argument == "no-error"; });
+  WarningSwitches switches;
+  switches.Apply(strictness, {});
+  return switches.Strict();
 }
 
 struct Expected {
@@ -59,15 +78,16 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
       {{"-hx"}, {.mode = Mode::kHelp}},
       {{"-o", "out", "--vers"}, {.mode = Mode::kVersion, .output = "out"}},
       {{"-V"}, {.mode = Mode::kVersion}},
-      {{"--check", "--strict", "in"}, {.mode = Mode::kCheck, .input = "in", .strict = true}},
+      {{"--check", "--strict", "in"}, {.mode = Mode::kCheck, .input = "in", .strict = true, .warnings = {"error"}}},
       {{"--check", "--check"}, {.mode = Mode::kCheck}},
       // -W: "-WNAME", "-W NAME" and in a bundle, every one kept in order;
-      // -Werror and -Wno-error set --strict where they stand.
+      // -Werror and -Wno-error set and clear the strictness where they
+      // stand; --strict is -Werror.
       {{"--check", "-Wno-repeated-key", "-W", "long-key", "-vWx"},
        {.mode = Mode::kCheck, .verbose = true, .warnings = {"no-repeated-key", "long-key", "x"}}},
       {{"--check", "-Werror"}, {.mode = Mode::kCheck, .strict = true, .warnings = {"error"}}},
-      {{"--check", "--strict", "-Wno-error"}, {.mode = Mode::kCheck, .warnings = {"no-error"}}},
-      {{"--check", "-Wno-error", "--strict"}, {.mode = Mode::kCheck, .strict = true, .warnings = {"no-error"}}},
+      {{"--check", "--strict", "-Wno-error"}, {.mode = Mode::kCheck, .warnings = {"error", "no-error"}}},
+      {{"--check", "-Wno-error", "--strict"}, {.mode = Mode::kCheck, .strict = true, .warnings = {"no-error", "error"}}},
       {{"--check", "-Werror", "-Wno-error", "-Werror"},
        {.mode = Mode::kCheck, .strict = true, .warnings = {"error", "no-error", "error"}}},
       {{"--check", "--no-caret"}, {.mode = Mode::kCheck, .caret = false}},
@@ -87,7 +107,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndOperandAsGnuGetoptDoes) {
     EXPECT_EQ(parsed.line.output, test.expected.output);
     EXPECT_EQ(parsed.line.directories, test.expected.directories);
     EXPECT_EQ(parsed.line.verbose, test.expected.verbose);
-    EXPECT_EQ(parsed.line.strict, test.expected.strict);
+    EXPECT_EQ(Strict(parsed.line.warnings), test.expected.strict);
     EXPECT_EQ(parsed.line.format, test.expected.format);
     EXPECT_EQ(parsed.line.caret, test.expected.caret);
     EXPECT_EQ(parsed.line.warnings, test.expected.warnings);

@@ -11,6 +11,8 @@
 #include "tests/support/temp_dir.h"
 #include "waretab/item_record.h"
 
+using namespace tabs;
+
 namespace {
 
 struct Outcome {

@@ -11,6 +11,8 @@
 #include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 struct Outcome {

@@ -10,6 +10,8 @@
 #include "waretab/check_items.h"
 #include "waretab/convert_items.h"
 
+using namespace tabs;
+
 namespace {
 
 // `count` sections without keys, named from `first` on.

@@ -19,6 +19,8 @@
 #include "waretab/convert_items.h"
 #include "waretab/decompile_items.h"
 
+using namespace tabs;
+
 namespace {
 
 std::vector<std::string> CaseFiles(const char* program) {

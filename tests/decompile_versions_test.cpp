@@ -10,6 +10,8 @@
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 std::vector<RoundTripCase> RoundTripCases() {

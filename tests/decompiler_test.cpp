@@ -9,6 +9,8 @@
 #include "tests/support/round_trip.h"
 #include "waretab/convert_items.h"
 
+using namespace tabs;
+
 namespace {
 
 // The message of the check of `text` against `records`, or "".

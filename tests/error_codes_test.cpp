@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+using namespace tabs;
+
 namespace {
 
 TEST(ErrorCodesTest, TranslateErrnoToTheSystemCodeOfTheSameMeaning) {

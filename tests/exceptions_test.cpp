@@ -4,6 +4,8 @@
 
 #include <utility>
 
+using namespace tabs;
+
 namespace {
 
 TEST(InOutErrorTest, MessagesFollowTheIoErrorTable) {

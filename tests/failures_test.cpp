@@ -14,6 +14,8 @@
 #include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 // Runs RunReported in a child and returns its exit code and standard error.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tabs;
+
 namespace {
 
 // Names equal but for the case of ASCII letters must hash alike, at every

@@ -15,6 +15,8 @@
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 // The index as the programs see it: each listed section, then its keys as

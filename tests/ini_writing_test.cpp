@@ -7,6 +7,8 @@
 
 #include "common/ini/ini_index.h"
 
+using namespace tabs;
+
 namespace {
 
 TEST(IniWritingTest, ValuesReadBackExactlyAndStayUnquotedWhereTheyCan) {

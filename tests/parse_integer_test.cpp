@@ -4,6 +4,8 @@
 
 #include "common/report/exceptions.h"
 
+using namespace tabs;
+
 namespace {
 
 struct ValidCase {

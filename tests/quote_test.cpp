@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tabs;
+
 namespace {
 
 // Names as GNU tools show them: plain ones as they are, others so that a

@@ -16,6 +16,8 @@
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 constexpr std::size_t kPage = 4096;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace tabs;
+
 namespace {
 
 TEST(RepeatSuffixTest, AcceptsExactlyTheSuffixesItMakes) {

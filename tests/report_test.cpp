@@ -4,6 +4,8 @@
 
 #include "common/report/exceptions.h"
 
+using namespace tabs;
+
 namespace {
 
 std::string Format(const Exception& exception, std::string_view module, std::uintptr_t offset) {

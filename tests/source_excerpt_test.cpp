@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace tabs;
+
 namespace {
 
 TEST(SourceExcerptTest, PointsAtTheBytesOfThePlaceWhateverTheLineHolds) {

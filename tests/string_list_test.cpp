@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tabs;
+
 namespace {
 
 std::vector<std::string> Items(const StringList& list) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tabs;
+
 namespace {
 
 TEST(SummaryLineTest, GroupsThousandsAndCountsInTheSingularForOne) {

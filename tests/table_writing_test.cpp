@@ -8,6 +8,8 @@
 #include "common/text/json_writing.h"
 #include "common/text/utf8.h"
 
+using namespace tabs;
+
 namespace {
 
 using namespace std::string_literals;

@@ -10,6 +10,8 @@
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 std::vector<std::string> Names(const std::string& dir) {

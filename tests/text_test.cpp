@@ -7,6 +7,8 @@
 
 #include "common/text/counted_string.h"
 
+using namespace tabs;
+
 namespace {
 
 // A text, a 1-based position and a count, and what Slice makes of them.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tabs;
+
 namespace {
 
 const DiagnosticKind kBad{"bad-thing", Severity::kError, "An error."};
@@ -62,10 +64,28 @@ TEST(WarningSwitchesTest, NamesTheFirstUnknownNameWithASuggestion) {
     WarningSwitches switches;
     EXPECT_EQ(switches.Apply(c.arguments, kKinds), c.problem);
   }
-  for (const char* argument : {"error", "no-error"}) EXPECT_TRUE(StrictnessSwitch(argument).has_value());
-  EXPECT_EQ(StrictnessSwitch("error"), true);
-  EXPECT_EQ(StrictnessSwitch("no-error"), false);
-  EXPECT_EQ(StrictnessSwitch("no-repeated-key"), std::nullopt);
+  // "error" and "no-error" set and clear the strictness where they stand;
+  // the names of warnings leave it as it is.
+  struct Strictness {
+    bool strict;
+    std::vector<std::string> arguments;
+    bool expected;
+  };
+  const Strictness strictness[] = {
+      {false, {}, false},
+      {true, {}, true},
+      {false, {"error"}, true},
+      {true, {"no-error"}, false},
+      {true, {"no-repeated-key"}, true},
+      {false, {"error", "no-error"}, false},
+      {true, {"no-error", "error", "repeated-key"}, true},
+  };
+  for (const Strictness& c : strictness) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    WarningSwitches switches(c.strict);
+    EXPECT_EQ(switches.Apply(c.arguments, kKinds), std::nullopt);
+    EXPECT_EQ(switches.Strict(), c.expected);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "reltab/convert_versions.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 namespace {
 
 // The real file system, but for the writes: each may take a while, and

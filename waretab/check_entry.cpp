@@ -9,6 +9,8 @@
 #include "waretab/check_items.h"
 #include "waretab/item_record.h"
 
+namespace tabs {
+
 namespace {
 
 // The form with the value layout it expects, as the check's messages name it.
@@ -120,3 +122,5 @@ void WarnValue(const WalkedEntry& walked, ValueForm form, std::vector<Diagnostic
     Warn(kTruncatedText, walked.At(name), std::move(*cut), diagnostics);
   }
 }
+
+}  // namespace tabs

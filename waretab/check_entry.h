@@ -12,6 +12,8 @@
 #include "common/text/text.h"
 #include "waretab/value_forms.h"
 
+namespace tabs {
+
 // How the texts name an entry: "key '0A1F'", followed by " at line N" when
 // they stand at another line than the entry's. Made only for a text that
 // is given, since most entries give none.
@@ -45,3 +47,5 @@ void WarnKey(const WalkedEntry& entry, std::vector<Diagnostic>& diagnostics);
 // Warnings for a value without error in `form`: shorter than the form, a
 // flag character other than 0 or 1, a name that the record cuts short.
 void WarnValue(const WalkedEntry& entry, ValueForm form, std::vector<Diagnostic>& diagnostics);
+
+}  // namespace tabs

@@ -13,6 +13,8 @@
 #include "waretab/check_entry.h"
 #include "waretab/value_forms.h"
 
+namespace tabs {
+
 const DiagnosticKind kInvalidKey{"invalid-key", Severity::kError,
                                  "A key's characters 1-2 or 3-4 are not a hex pair, which stops a run."};
 const DiagnosticKind kInvalidValue{
@@ -187,3 +189,5 @@ class ItemsCheck {
 }  // namespace
 
 std::vector<Diagnostic> CheckItems(std::string_view file_bytes) { return ItemsCheck().Run(file_bytes); }
+
+}  // namespace tabs

@@ -6,6 +6,8 @@
 
 #include "common/check/diagnostic.h"
 
+namespace tabs {
+
 // Checks an item list (the bytes of "items.txt") without converting it.
 // Errors are what would stop a run, each at its line, and the check goes on
 // past them; warnings are what a run accepts but is likely a mistake. A
@@ -27,3 +29,5 @@ extern const DiagnosticKind kFlagValue;
 
 // Every kind CheckItems gives, errors first, then warnings by name.
 std::span<const DiagnosticKind* const> ItemsDiagnosticKinds();
+
+}  // namespace tabs

@@ -14,6 +14,8 @@
 #include "waretab/item_record.h"
 #include "waretab/value_forms.h"
 
+namespace tabs {
+
 namespace {
 
 // The pair at 1-based `position` as a byte; a pair that is not one or two
@@ -100,3 +102,5 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
   items.Close();
   return {records, section_count, sizeof record};
 }
+
+}  // namespace tabs

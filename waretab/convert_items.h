@@ -5,6 +5,8 @@
 #include "common/files/conversion.h"
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 // Compiles the item list at `input` into the item record file at `output`:
 // one record per key of every section but the first one named "Default".
 // The output is created before the input is read. Raises the first error it
@@ -13,3 +15,5 @@
 // records and of numbered sections ("Default" not counted).
 ConversionSummary ConvertItems(const std::string& input, const std::string& output,
                                FileSystem& file_system);
+
+}  // namespace tabs

@@ -7,6 +7,8 @@
 #include "common/text/hex_digits.h"
 #include "waretab/item_placement.h"
 
+namespace tabs {
+
 namespace {
 
 // How often each key has come up in the current section. Sections hold a
@@ -61,3 +63,5 @@ std::string KeyDigits(const ItemRecord& record) {
   AppendHexByte(digits, record.KeyByte2);
   return digits;
 }
+
+}  // namespace tabs

@@ -13,6 +13,8 @@
 #include "waretab/item_record.h"
 #include "waretab/value_forms.h"
 
+namespace tabs {
+
 struct DecodedItem {
   std::size_t index;        // the record's number, from 0
   ItemRecord record;
@@ -35,3 +37,5 @@ void DecodeItems(std::string_view records, std::string_view file_name,
 
 // KeyByte1 and KeyByte2 as four upper-case hex digits: "0A1F".
 std::string KeyDigits(const ItemRecord& record);
+
+}  // namespace tabs

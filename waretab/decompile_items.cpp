@@ -44,6 +44,8 @@
 #include "waretab/decoded_items.h"
 #include "waretab/item_table.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kHeader =
@@ -149,3 +151,5 @@ std::string DecompileItemsAs(std::string_view records, std::string_view file_nam
   // The same records again, which the text has shown to be sound.
   return ItemTable(records, file_name, TableFormatOf(format));
 }
+
+}  // namespace tabs

@@ -5,6 +5,8 @@
 
 #include "common/decompile/decompiler.h"
 
+namespace tabs {
+
 // The text of an item list that waretab compiles back to exactly
 // `records`, the bytes of an item record file (see decompile_items.cpp for
 // its form). Before it returns, the text is compiled in memory by
@@ -21,3 +23,5 @@ std::string DecompileItems(std::string_view records, std::string_view file_name)
 // table (item_table.h). A file is refused exactly as above, whatever the
 // format.
 std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format);
+
+}  // namespace tabs

@@ -7,6 +7,8 @@
 #include "common/ini/ini_writing.h"
 #include "common/text/hex_digits.h"
 
+namespace tabs {
+
 namespace {
 
 std::string DataName(std::size_t i) { return "Data[" + std::to_string(i) + "]"; }
@@ -116,3 +118,5 @@ std::size_t ItemPlacer::Place(const ItemRecord& record, std::size_t index) {
   before_ = record;
   return number;
 }
+
+}  // namespace tabs

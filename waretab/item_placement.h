@@ -27,6 +27,8 @@
 #include "waretab/item_record.h"
 #include "waretab/value_forms.h"
 
+namespace tabs {
+
 class ItemPlacer {
  public:
   explicit ItemPlacer(std::string_view file_name) : file_name_(file_name) {}
@@ -41,3 +43,5 @@ class ItemPlacer {
   ItemRecord before_{};  // the record buffer as the last record placed left it
   std::size_t section_ = 0;  // that of the last record placed
 };
+
+}  // namespace tabs

@@ -7,6 +7,8 @@
 
 #include "common/text/counted_string.h"
 
+namespace tabs {
+
 inline constexpr std::size_t kItemNameCapacity = 55;
 
 struct ItemRecord {
@@ -28,3 +30,5 @@ static_assert(offsetof(ItemRecord, Flag) == 58);
 static_assert(offsetof(ItemRecord, Reserved) == 59);
 static_assert(offsetof(ItemRecord, SectionNo) == 60);
 static_assert(offsetof(ItemRecord, Data) == 61);
+
+}  // namespace tabs

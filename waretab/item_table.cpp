@@ -5,6 +5,8 @@
 #include "common/text/hex_digits.h"
 #include "waretab/decoded_items.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kColumns[] = {"Record", "Section", "Key", "Name", "Flag", "Data"};
@@ -26,3 +28,5 @@ std::string ItemTable(std::string_view records, std::string_view file_name, Tabl
   });
   return table.Finish();
 }
+
+}  // namespace tabs

@@ -17,6 +17,10 @@
 
 #include "common/decompile/table_writing.h"
 
+namespace tabs {
+
 // The table of `records`, an item record file that DecodeItems takes
 // (decoded_items.h), which raises what it raises.
 std::string ItemTable(std::string_view records, std::string_view file_name, TableFormat format);
+
+}  // namespace tabs

@@ -4,7 +4,7 @@
 
 int main(int argc, char* argv[]) {
   // Messages name the program by the file it was started from.
-  ProgramParts waretab = WaretabProgram();
-  waretab.info.name = ProgramFileName();
-  return RunProgram(argc, argv, waretab, RealFileSystem());
+  tabs::ProgramParts waretab = tabs::WaretabProgram();
+  waretab.info.name = tabs::ProgramFileName();
+  return tabs::RunProgram(argc, argv, waretab, tabs::RealFileSystem());
 }

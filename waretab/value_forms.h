@@ -12,6 +12,8 @@
 #include "common/text/parse_integer.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The position of a section among the kept ones selects how its values
 // are read.
 enum class ValueForm { kFiveByte, kFlag, kTwoByte, kBare };
@@ -83,3 +85,5 @@ inline std::optional<std::uint8_t> HexPairByte(Text pair) {
 inline Text NameBefore(Text value, std::size_t field) {
   return value.size() > field ? value.substr(0, value.size() - field - 1) : value;
 }
+
+}  // namespace tabs

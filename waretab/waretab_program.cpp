@@ -5,12 +5,21 @@
 #include "waretab/decompile_items.h"
 #include "waretab/item_record.h"
 
+namespace tabs {
+
 const ProgramParts& WaretabProgram() {
   static const ProgramParts waretab{
-      {"waretab", "Compile an item list (INI text) into a file of 66-byte item records.", "items.txt",
-       "items.dat", sizeof(ItemRecord)},
-      ConvertItems,
-      {CheckItems, ItemsDiagnosticKinds()},
-      DecompileItemsAs};
+      .info = {.name = "waretab",
+               .purpose = "Compile an item list (INI text) into a file of 66-byte item records.",
+               .default_input = "items.txt",
+               .default_output = "items.dat",
+               .record_size = sizeof(ItemRecord)},
+      .convert = ConvertItems,
+      .check = {.run = CheckItems, .kinds = ItemsDiagnosticKinds()},
+      .decompile = DecompileItemsAs,
+      .writes_behind = false,
+  };
   return waretab;
 }
+
+}  // namespace tabs

@@ -4,4 +4,8 @@
 
 #include "common/program/program.h"
 
+namespace tabs {
+
 const ProgramParts& WaretabProgram();
+
+}  // namespace tabs

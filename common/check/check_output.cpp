@@ -6,7 +6,9 @@
 #include "common/text/json_writing.h"
 #include "common/text/utf8.h"
 
-void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, bool caret, OutputPieces& pieces) {
+namespace tabs {
+
+void WriteTextDiagnostics(const CheckedFile& report, std::string_view shown, bool caret, OutputPieces& pieces) {
   std::string& out = pieces.text();
   SourceLineCursor lines(report.file_bytes);
   for (const Diagnostic& diagnostic : report.diagnostics) {
@@ -19,13 +21,13 @@ void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, boo
   out += '\n';
 }
 
-void WriteMachineDiagnostics(const CheckReport& report, DiagnosticsFormat format, const SarifTool& tool,
+void WriteMachineDiagnostics(const CheckedFile& report, ReportFormat format, const SarifTool& tool,
                              std::string_view working_directory, OutputPieces& out) {
   switch (format) {
-    case DiagnosticsFormat::kJson: WriteJsonDiagnostics(report, out); break;
-    case DiagnosticsFormat::kSarif: WriteSarifLog(report, tool, working_directory, out); break;
-    case DiagnosticsFormat::kGithub: WriteGithubCommands(report, out); break;
-    case DiagnosticsFormat::kText: break;
+    case ReportFormat::kJson: WriteJsonDiagnostics(report, out); break;
+    case ReportFormat::kSarif: WriteSarifLog(report, tool, working_directory, out); break;
+    case ReportFormat::kGithub: WriteGithubCommands(report, out); break;
+    case ReportFormat::kText: break;
   }
 }
 
@@ -44,7 +46,7 @@ void AppendMember(std::string& out, std::string_view name, Text text) {
 
 }  // namespace
 
-void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
+void WriteJsonDiagnostics(const CheckedFile& report, OutputPieces& pieces) {
   std::string& out = pieces.text();
   out += "{\n  ";
   AppendMember(out, "file", report.path);
@@ -63,7 +65,7 @@ void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
     out += ", ";
     AppendMember(out, "name", diagnostic.kind->name);
     out += ", ";
-    AppendMember(out, "message", diagnostic.text);
+    AppendMember(out, "message", diagnostic.message);
     out += "}";
     pieces.Done();
   }
@@ -74,7 +76,7 @@ void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& pieces) {
   out += "\n}\n";
 }
 
-std::string JsonDiagnostics(const CheckReport& report) {
+std::string JsonDiagnostics(const CheckedFile& report) {
   return FormattedWhole([&report](OutputPieces& out) { WriteJsonDiagnostics(report, out); });
 }
 
@@ -139,7 +141,7 @@ std::string ArtifactUri(std::string_view path, std::string_view working_director
   return relative ? PercentEncoded(path) : "file://" + PercentEncoded(path);
 }
 
-void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory,
+void WriteSarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory,
                    OutputPieces& pieces) {
   std::string artifact;
   std::string bases;
@@ -181,7 +183,7 @@ void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string
     out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
            std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" + Level(diagnostic.severity()) +
            "\", \"message\": {";
-    AppendJsonString(out.append("\"text\": "), diagnostic.text);
+    AppendJsonString(out.append("\"text\": "), diagnostic.message);
     out += "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
            "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
            ", \"startColumn\": " + std::to_string(columns.start) + ", \"endColumn\": " +
@@ -192,7 +194,7 @@ void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string
   out += "\n    }\n  ]\n}\n";
 }
 
-std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory) {
+std::string SarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory) {
   return FormattedWhole(
       [&](OutputPieces& out) { WriteSarifLog(report, tool, working_directory, out); });
 }
@@ -230,7 +232,7 @@ void AppendEscaped(std::string& out, Text text, bool in_property) {
 
 }  // namespace
 
-void WriteGithubCommands(const CheckReport& report, OutputPieces& pieces) {
+void WriteGithubCommands(const CheckedFile& report, OutputPieces& pieces) {
   std::string& out = pieces.text();
   SourceLineCursor lines(report.file_bytes);
   for (const Diagnostic& diagnostic : report.diagnostics) {
@@ -245,12 +247,14 @@ void WriteGithubCommands(const CheckReport& report, OutputPieces& pieces) {
     out += ",title=";
     AppendEscaped(out, diagnostic.kind->name, true);
     out += "::";
-    AppendEscaped(out, diagnostic.text, false);
+    AppendEscaped(out, diagnostic.message, false);
     out += "\n";
     pieces.Done();
   }
 }
 
-std::string GithubCommands(const CheckReport& report) {
+std::string GithubCommands(const CheckedFile& report) {
   return FormattedWhole([&report](OutputPieces& out) { WriteGithubCommands(report, out); });
 }
+
+}  // namespace tabs

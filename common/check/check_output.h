@@ -19,6 +19,8 @@
 #include "common/check/diagnostics_format.h"
 #include "common/check/output_pieces.h"
 
+namespace tabs {
+
 // --- JSON
 //
 // The check's findings as one JSON document, for scripts:
@@ -36,8 +38,8 @@
 // column are those of the text format (the column and the length
 // count bytes); "name" is the kind's, for errors too. Texts are written as
 // common/text/json_writing.h writes them.
-void WriteJsonDiagnostics(const CheckReport& report, OutputPieces& out);
-std::string JsonDiagnostics(const CheckReport& report);
+void WriteJsonDiagnostics(const CheckedFile& report, OutputPieces& out);
+std::string JsonDiagnostics(const CheckedFile& report);
 
 // --- SARIF
 //
@@ -61,9 +63,9 @@ struct SarifTool {
 };
 
 // `working_directory` is absolute.
-void WriteSarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory,
+void WriteSarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory,
                    OutputPieces& out);
-std::string SarifLog(const CheckReport& report, const SarifTool& tool, std::string_view working_directory);
+std::string SarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory);
 
 // The URI of a file `path` for a log written in `working_directory`: a
 // relative reference where the path is relative or within the directory,
@@ -85,17 +87,19 @@ std::string ArtifactUri(std::string_view path, std::string_view working_director
 // \udcNN, as the JSON formats escape it, so that the commands are UTF-8.
 // The column counts UTF-16 code units, as SARIF's does (check_report.h).
 // Standard input is named by no file.
-void WriteGithubCommands(const CheckReport& report, OutputPieces& out);
-std::string GithubCommands(const CheckReport& report);
+void WriteGithubCommands(const CheckedFile& report, OutputPieces& out);
+std::string GithubCommands(const CheckedFile& report);
 
 // --- Every format
 
 // The text form, for people: each diagnostic as FormatDiagnostic writes it
 // (the input shown as `shown`), with `caret` the source and caret lines
 // under it (source_excerpt.h), then the summary line.
-void WriteTextDiagnostics(const CheckReport& report, std::string_view shown, bool caret, OutputPieces& out);
+void WriteTextDiagnostics(const CheckedFile& report, std::string_view shown, bool caret, OutputPieces& out);
 
 // A machine format: json, sarif or github (nothing for text). `tool` and
 // `working_directory` are the SARIF log's.
-void WriteMachineDiagnostics(const CheckReport& report, DiagnosticsFormat format, const SarifTool& tool,
+void WriteMachineDiagnostics(const CheckedFile& report, ReportFormat format, const SarifTool& tool,
                              std::string_view working_directory, OutputPieces& out);
+
+}  // namespace tabs

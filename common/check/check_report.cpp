@@ -4,6 +4,8 @@
 
 #include "common/text/utf8.h"
 
+namespace tabs {
+
 SourceLineCursor::SourceLineCursor(Text file_bytes)
     : begin_(LinesOf(file_bytes).data()),
       end_(begin_ + LinesOf(file_bytes).size()),
@@ -23,7 +25,7 @@ Text SourceLineCursor::Line(std::size_t number) {
   return Text(line_, static_cast<std::size_t>(splitter_.LineEnd(line_) - line_));
 }
 
-std::vector<Text> SourceLines(const CheckReport& report) {
+std::vector<Text> SourceLines(const CheckedFile& report) {
   std::vector<Text> lines;
   lines.reserve(report.diagnostics.size());
   SourceLineCursor cursor(report.file_bytes);
@@ -73,3 +75,5 @@ ColumnSpan CharacterColumns(Text line, const Place& place) {
   if (place.length == 0) return {start, start};
   return {start, std::max(start, ColumnOfOffset(line, first + place.length, true))};
 }
+
+}  // namespace tabs

@@ -10,7 +10,9 @@
 #include "common/ini/rules.h"
 #include "common/text/text.h"
 
-struct CheckReport {
+namespace tabs {
+
+struct CheckedFile {
   std::string_view path;                    // the input's path as named, "-" for standard input
   Text file_bytes;                          // the whole input, for the source lines
   std::span<const Diagnostic> diagnostics;  // those written, in line order
@@ -40,7 +42,7 @@ class SourceLineCursor {
 // The source line of each diagnostic, in the same order, without its line
 // end; found in one pass over the file, since the diagnostics come in line
 // order.
-std::vector<Text> SourceLines(const CheckReport& report);
+std::vector<Text> SourceLines(const CheckedFile& report);
 
 // Columns as editors and code scanning services count them: in UTF-16
 // code units, 1-based. A UTF-8 character counts one, or two beyond U+FFFF
@@ -60,3 +62,5 @@ struct ColumnSpan {
   std::size_t end;
 };
 ColumnSpan CharacterColumns(Text line, const Place& place);
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/check/check_run.h"
 
+namespace tabs {
+
 CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const WarningSwitches& shown) {
   CheckFindings findings{check(file_bytes)};
   std::erase_if(findings.diagnostics, [&shown](const Diagnostic& d) { return !shown.Shows(*d.kind); });
@@ -8,3 +10,5 @@ CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const 
   }
   return findings;
 }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 #include "common/check/diagnostic.h"
 #include "common/check/warning_switches.h"
 
+namespace tabs {
+
 // The check of a program's input: every problem of the text, in line order.
 using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
 
@@ -33,3 +35,5 @@ struct CheckFindings {
 // Runs `check` over `file_bytes` and keeps the diagnostics that `shown`
 // lets through.
 CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const WarningSwitches& shown);
+
+}  // namespace tabs

@@ -6,6 +6,8 @@
 #include "common/text/hex_digits.h"
 #include "common/text/utf8.h"
 
+namespace tabs {
+
 namespace {
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -29,7 +31,7 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
   std::string text(file);
   text.append(":").append(std::to_string(diagnostic.place.line));
   text.append(":").append(std::to_string(diagnostic.place.column));
-  text.append(": ").append(SeverityName(diagnostic.severity())).append(": ").append(diagnostic.text);
+  text.append(": ").append(SeverityName(diagnostic.severity())).append(": ").append(diagnostic.message);
   if (diagnostic.severity() == Severity::kError) return text;
   return text.append(" [-W").append(diagnostic.kind->name).append("]");
 }
@@ -79,3 +81,5 @@ std::string QuotedExcerpt(std::string_view text) {
   if (shortened) quoted += "...";
   return quoted;
 }
+
+}  // namespace tabs

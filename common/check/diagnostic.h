@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tabs {
+
 enum class Severity : unsigned char { kError, kWarning };
 
 // "error" or "warning": the word every format gives a severity.
@@ -37,11 +39,11 @@ struct Place {
 };
 
 struct Diagnostic {
-  using Severity = ::Severity;
+  using Severity = tabs::Severity;
 
   const DiagnosticKind* kind;
   Place place;
-  std::string text;  // English, no trailing newline, no "error:" prefix
+  std::string message;  // English, no trailing newline, no "error:" prefix
 
   Severity severity() const { return kind->severity; }
 
@@ -70,3 +72,5 @@ void SortByLine(std::vector<Diagnostic>& diagnostics);
 // command line quotes its own texts (file names, options) its own way.
 inline constexpr std::size_t kExcerptLength = 60;
 std::string QuotedExcerpt(std::string_view text);
+
+}  // namespace tabs

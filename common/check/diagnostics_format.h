@@ -9,7 +9,11 @@
 
 #include <string_view>
 
-enum class DiagnosticsFormat { kText, kJson, kSarif, kGithub };
+namespace tabs {
+
+enum class ReportFormat { kText, kJson, kSarif, kGithub };
 
 // The names --diagnostics-format takes, in the order of the enumeration.
-inline constexpr std::string_view kDiagnosticsFormatNames[] = {"text", "json", "sarif", "github"};
+inline constexpr std::string_view kReportFormatNames[] = {"text", "json", "sarif", "github"};
+
+}  // namespace tabs

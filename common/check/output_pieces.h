@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tabs {
+
 class OutputPieces {
  public:
   static constexpr std::size_t kPieceSize = 64 * 1024;
@@ -48,3 +50,5 @@ std::string FormattedWhole(Format format) {
   pieces.Finish();
   return whole;
 }
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/check/section_walk.h"
 
+namespace tabs {
+
 namespace {
 
 // Appends the entries of the lines in [from, to), the first of them line
@@ -45,3 +47,5 @@ void EntriesOf(const WalkedSection& section, std::vector<WalkedEntry>& entries) 
   entries.clear();
   WalkLines(section.lines, section.lines_end, section.line + 1, entries);
 }
+
+}  // namespace tabs

@@ -14,6 +14,8 @@
 #include "common/ini/rules.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The place of `about`, which lies within line number `line` that starts
 // at `line_begin`.
 Place PlaceIn(std::size_t line, const char* line_begin, Text about);
@@ -61,3 +63,5 @@ class SectionWalk {
 // The entries of a section that Next handed out, walked again into
 // `entries` (emptied first).
 void EntriesOf(const WalkedSection& section, std::vector<WalkedEntry>& entries);
+
+}  // namespace tabs

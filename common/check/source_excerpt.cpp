@@ -6,6 +6,8 @@
 #include "common/text/hex_digits.h"
 #include "common/text/utf8.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::size_t kTabStop = 8;
@@ -99,3 +101,5 @@ std::string SourceExcerpt(Text line, const Place& place) {
   if (place.length > 0 && end > start + 1) excerpt.append(end - start - 1, '~');
   return excerpt += '\n';
 }
+
+}  // namespace tabs

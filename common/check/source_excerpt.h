@@ -31,8 +31,12 @@
 #include "common/check/diagnostic.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The two lines shown under a diagnostic at `place`, which lies in `line`
 // (the text of line number place.line without its line end, as
 // SourceLines in check_report.h finds it), each ending in "\n". A column
 // past the end of the line points just after it.
 std::string SourceExcerpt(Text line, const Place& place);
+
+}  // namespace tabs

@@ -4,6 +4,8 @@
 
 #include "common/text/closest_name.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kNo = "no-";
@@ -12,16 +14,13 @@ std::string Option(std::string_view argument) { return "'-W" + std::string(argum
 
 }  // namespace
 
-std::optional<bool> StrictnessSwitch(std::string_view argument) {
-  if (argument == "error") return true;
-  if (argument == "no-error") return false;
-  return std::nullopt;
-}
-
 std::optional<std::string> WarningSwitches::Apply(std::span<const std::string> arguments,
                                                   std::span<const DiagnosticKind* const> kinds) {
   for (const std::string& argument : arguments) {
-    if (StrictnessSwitch(argument)) continue;
+    if (argument == "error" || argument == "no-error") {
+      strict_ = argument == "error";
+      continue;
+    }
     const bool off = std::string_view(argument).starts_with(kNo);
     const std::string_view name = off ? std::string_view(argument).substr(kNo.size()) : argument;
     const auto named = std::find_if(kinds.begin(), kinds.end(),
@@ -50,3 +49,5 @@ std::optional<std::string> WarningSwitches::Apply(std::span<const std::string> a
 bool WarningSwitches::Shows(const DiagnosticKind& kind) const {
   return kind.severity == Severity::kError || std::find(hidden_.begin(), hidden_.end(), &kind) == hidden_.end();
 }
+
+}  // namespace tabs

@@ -19,19 +19,20 @@
 
 #include "common/check/diagnostic.h"
 
-// For the argument of -W: true for "error", false for "no-error", nothing
-// for any other (a warning's name, with or without "no-").
-std::optional<bool> StrictnessSwitch(std::string_view argument);
+namespace tabs {
 
+// The one home of both: which kinds are hidden, and whether a warning
+// fails the check (its strictness). --strict is "-Werror" placed where it
+// stands on the command line.
 class WarningSwitches {
  public:
-  // Every warning shown.
-  WarningSwitches() = default;
+  // Every warning shown; a warning fails the check when `strict`.
+  explicit WarningSwitches(bool strict = false) : strict_(strict) {}
 
   // Applies the arguments of the -W options, in order, for a program whose
-  // kinds of problem are `kinds`; "error" and "no-error" are left to the
-  // caller (StrictnessSwitch). Gives the problem with the first argument
-  // that names no warning kind, as a usage error tells it:
+  // kinds of problem are `kinds`: "error" and "no-error" set and clear the
+  // strictness, the others show or hide a kind. Gives the problem with the
+  // first argument that names no warning kind, as a usage error tells it:
   // "unknown warning option '-Wfoo'", with "; did you mean '-Wbar'?" when a
   // name is close, or with why an error's name is refused.
   std::optional<std::string> Apply(std::span<const std::string> arguments,
@@ -40,6 +41,12 @@ class WarningSwitches {
   // Whether diagnostics of `kind` are shown; an error's always are.
   bool Shows(const DiagnosticKind& kind) const;
 
+  // Whether a warning shown fails the check, as an error does.
+  bool Strict() const { return strict_; }
+
  private:
   std::vector<const DiagnosticKind*> hidden_;
+  bool strict_ = false;
 };
+
+}  // namespace tabs

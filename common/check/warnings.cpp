@@ -2,6 +2,8 @@
 
 #include "common/text/utf8.h"
 
+namespace tabs {
+
 const DiagnosticKind kTruncatedText{"truncated-text", Severity::kWarning,
                                     "A text is longer than its record field, which stores only its start."};
 const DiagnosticKind kEntryBeforeSection{"entry-before-section", Severity::kWarning,
@@ -43,3 +45,5 @@ void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnost
                            "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
   }
 }
+
+}  // namespace tabs

@@ -13,6 +13,8 @@
 #include "common/check/section_walk.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 extern const DiagnosticKind kTruncatedText;
 extern const DiagnosticKind kEntryBeforeSection;
 extern const DiagnosticKind kRepeatedKey;
@@ -31,3 +33,5 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
 
 // One warning for each entry before the first section: no run reads them.
 void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics);
+
+}  // namespace tabs

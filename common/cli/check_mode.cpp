@@ -11,6 +11,8 @@
 #include "common/files/text_file.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 namespace {
 
 // What the text form says, before the summary, of a missing default input.
@@ -30,8 +32,8 @@ std::string WorkingDirectory() {
 // Writes a machine format to the chosen output as it is formatted; a
 // regular file is replaced only once the whole is written. Returns the
 // exit code of a failure, or 0.
-int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, DiagnosticsFormat format,
-                       const SarifTool& tool, std::string_view working_directory, const CheckReport& report,
+int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, ReportFormat format,
+                       const SarifTool& tool, std::string_view working_directory, const CheckedFile& report,
                        FileSystem& file_system) {
   try {
     TextFileWriter writer(file_system, files.output);
@@ -47,7 +49,7 @@ int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, Dia
 
 }  // namespace
 
-int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckModeOptions& options,
              const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
   // Only the failing outlives the input and its diagnostics, which the
@@ -64,9 +66,9 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
       WriteFailureLine(program.name, shown, kCutShortWhat);
       return 1;
     }
-    failed = findings.Fail(options.strict);
-    const CheckReport report{files.input, input.AsText(), findings.diagnostics, findings.errors, findings.warnings};
-    if (options.format == DiagnosticsFormat::kText) {
+    failed = findings.Fail(options.warnings.Strict());
+    const CheckedFile report{files.input, input.AsText(), findings.diagnostics, findings.errors, findings.warnings};
+    if (options.format == ReportFormat::kText) {
       if (input.WasMissing()) {
         WriteText(STDERR_FILENO,
                   std::string(program.name) + ": " + shown + ": note: " + std::string(kMissingDefaultNote) + "\n");
@@ -76,7 +78,7 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
       pieces.Finish();
     } else {
       const std::string working_directory =
-          options.format == DiagnosticsFormat::kSarif ? WorkingDirectory() : std::string();
+          options.format == ReportFormat::kSarif ? WorkingDirectory() : std::string();
       const SarifTool tool{program.name, TABS_VERSION, check.kinds};
       if (const int status = WriteMachineOutput(program, files, options.format, tool, working_directory, report,
                                                 file_system)) {
@@ -91,9 +93,10 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOp
 
 ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const DiagnosticKind* const> kinds) {
   ParsedCheckOptions parsed;
-  parsed.options.strict = line.strict;
   parsed.options.format = line.diagnostics_format;
   parsed.options.caret = line.caret;
   parsed.problem = parsed.options.warnings.Apply(line.warnings, kinds);
   return parsed;
 }
+
+}  // namespace tabs

@@ -33,25 +33,28 @@
 #include "common/files/file_system.h"
 #include "common/program/program.h"
 
-struct CheckOptions {
-  bool strict = false;  // a warning fails the check too
-  DiagnosticsFormat format = DiagnosticsFormat::kText;
+namespace tabs {
+
+struct CheckModeOptions {
+  ReportFormat format = ReportFormat::kText;
   bool caret = true;         // the text shows source and caret lines
-  WarningSwitches warnings;  // the warnings shown
+  WarningSwitches warnings;  // the warnings shown, and whether one fails the check
 };
 
 // The options of a check as the command line gives them. The names of the
 // -W options are judged here, where the program and so its kinds of
 // problem are known: the parser serves both programs alike.
 struct ParsedCheckOptions {
-  CheckOptions options;
+  CheckModeOptions options;
   std::optional<std::string> problem;  // set: a usage error with a -W option
 };
 ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const DiagnosticKind* const> kinds);
 
-// Exit code 1 when there is an error, or with `strict` a warning that is
-// shown, or when the check fails; else 0. A machine format is written as
+// Exit code 1 when there is an error, or a warning that is shown when the
+// switches are strict, or when the check fails; else 0. A machine format is written as
 // it is formatted (common/check/check_output.h); a regular output file is
 // replaced only once the whole is written, and left as it was on failure.
-int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckOptions& options,
+int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckModeOptions& options,
              const ProgramCheck& check, FileSystem& file_system);
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 #include "common/files/standard_streams.h"
 #include "common/text/quote.h"
 
+namespace tabs {
+
 namespace {
 
 bool IsStream(const std::string& path) { return path == kStandardStreamPath; }
@@ -41,7 +43,7 @@ ChosenFiles ChooseFiles(const CommandLine& line, const ProgramInfo& program) {
   files.input = line.input.value_or(std::string(decompile ? program.default_output : program.default_input));
   files.output = line.output.value_or(std::string(decompile ? kStandardStreamPath : program.default_output));
   if (line.mode == Mode::kCheck) {
-    const bool text = line.diagnostics_format == DiagnosticsFormat::kText;
+    const bool text = line.diagnostics_format == ReportFormat::kText;
     files.output = text ? std::string() : line.output.value_or(std::string(kStandardStreamPath));
   }
   return files;
@@ -84,3 +86,5 @@ std::string OutputName(const std::string& path) { return IsStream(path) ? "stand
 std::string LocationInputName(const std::string& path) {
   return IsStream(path) ? "standard input" : LocationName(path);
 }
+
+}  // namespace tabs

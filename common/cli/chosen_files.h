@@ -10,6 +10,8 @@
 #include "common/cli/command_line.h"
 #include "common/program/program.h"
 
+namespace tabs {
+
 // Which standard streams were closed when the program started (RunProgram
 // opens /dev/null on them, so that no file of the run lands there).
 struct ClosedStreams {
@@ -53,3 +55,5 @@ std::string OutputName(const std::string& path);
 // lines and its summary: "standard input" for "-", else the path as gcc
 // names a file (LocationName in quote.h).
 std::string LocationInputName(const std::string& path);
+
+}  // namespace tabs

@@ -8,13 +8,13 @@
 #include "common/check/warning_switches.h"
 #include "common/text/quote.h"
 
+namespace tabs {
+
 namespace {
 
-// -W: "error" and "no-error" set and clear --strict where they stand, so
-// that the later of them and --strict wins; every argument is kept for the
-// check, which knows the names of its warnings.
+// -W: every argument is kept, in order, for the check, which knows the
+// names of its warnings (common/check/warning_switches.h).
 void AddWarningSwitch(CommandLine& line, std::string_view argument, std::size_t) {
-  if (const std::optional<bool> strict = StrictnessSwitch(argument)) line.strict = *strict;
   line.warnings.emplace_back(argument);
 }
 
@@ -22,38 +22,40 @@ void AddWarningSwitch(CommandLine& line, std::string_view argument, std::size_t)
 // -W comes before --strict: "--strict -Wno-error" is told about -W, which
 // cleared what --strict set.
 constexpr Option kOptions[] = {
-    {'o', "output", "FILE", Mode::kConvert, Mode::kConvert, {},
+    {'o', "output", "FILE", std::nullopt, std::nullopt, {},
      [](CommandLine& line, std::string_view file, std::size_t) { line.output = std::string(file); },
      "write the output to FILE; - writes standard output"},
-    {'C', "directory", "DIR", Mode::kConvert, Mode::kConvert, {},
+    {'C', "directory", "DIR", std::nullopt, std::nullopt, {},
      [](CommandLine& line, std::string_view dir, std::size_t) { line.directories.emplace_back(dir); },
      "change to directory DIR before anything else"},
-    {'v', "verbose", {}, Mode::kConvert, Mode::kConvert, {},
+    {'v', "verbose", {}, std::nullopt, std::nullopt, {},
      [](CommandLine& line, std::string_view, std::size_t) { line.verbose = true; },
      "after a complete run, tell what was written"},
-    {'\0', "check", {}, Mode::kCheck, Mode::kConvert, {}, nullptr,
+    {'\0', "check", {}, Mode::kCheck, std::nullopt, {}, nullptr,
      "list every problem of INPUT with its line; write no file"},
-    {'W', {}, "NAME", Mode::kConvert, Mode::kCheck, {}, AddWarningSwitch, "-WNAME shows, -Wno-NAME hides a warning"},
-    {'\0', "no-caret", {}, Mode::kConvert, Mode::kCheck, {},
+    {'W', {}, "NAME", std::nullopt, Mode::kCheck, {}, AddWarningSwitch, "-WNAME shows, -Wno-NAME hides a warning"},
+    {'\0', "no-caret", {}, std::nullopt, Mode::kCheck, {},
      [](CommandLine& line, std::string_view, std::size_t) { line.caret = false; },
      "show no source line under a problem"},
-    {'\0', "strict", {}, Mode::kConvert, Mode::kCheck, {},
-     [](CommandLine& line, std::string_view, std::size_t) { line.strict = true; },
+    {'\0', "strict", {}, std::nullopt, Mode::kCheck, {},
+     // --strict is -Werror where it stands, so that the later of it and
+     // -Wno-error wins.
+     [](CommandLine& line, std::string_view, std::size_t) { line.warnings.emplace_back("error"); },
      "fail on warnings too (also -Werror)"},
-    {'\0', "diagnostics-format", "FORMAT", Mode::kConvert, Mode::kCheck, kDiagnosticsFormatNames,
+    {'\0', "diagnostics-format", "FORMAT", std::nullopt, Mode::kCheck, kReportFormatNames,
      [](CommandLine& line, std::string_view, std::size_t choice) {
-       line.diagnostics_format = static_cast<DiagnosticsFormat>(choice);
+       line.diagnostics_format = static_cast<ReportFormat>(choice);
      },
      "write text (default), json, sarif or github"},
-    {'\0', "decompile", {}, Mode::kDecompile, Mode::kConvert, {}, nullptr,
+    {'\0', "decompile", {}, Mode::kDecompile, std::nullopt, {}, nullptr,
      "write record file INPUT as text that compiles back to it"},
-    {'\0', "format", "FMT", Mode::kConvert, Mode::kDecompile, kDecompileFormatNames,
+    {'\0', "format", "FMT", std::nullopt, Mode::kDecompile, kDecompileFormatNames,
      [](CommandLine& line, std::string_view, std::size_t choice) {
        line.format = static_cast<DecompileFormat>(choice);
      },
      "write ini (the default), csv or json"},
-    {'h', "help", {}, Mode::kHelp, Mode::kConvert, {}, nullptr, "display this help and exit"},
-    {'V', "version", {}, Mode::kVersion, Mode::kConvert, {}, nullptr, "output version information and exit"},
+    {'h', "help", {}, Mode::kHelp, std::nullopt, {}, nullptr, "display this help and exit"},
+    {'V', "version", {}, Mode::kVersion, std::nullopt, {}, nullptr, "output version information and exit"},
 };
 
 }  // namespace
@@ -130,12 +132,12 @@ class Parser {
       if (given->invalid) {
         return Fail(InvalidArgument("--" + std::string(option.long_name), *given->invalid, option.choices));
       }
-      if (option.needs != Mode::kConvert && line.mode != option.needs) {
+      if (option.needs && line.mode != *option.needs) {
         return Fail("option " + Quoted(NameOf(option)) + " needs " +
-                    Quoted("--" + std::string(OptionSelecting(option.needs).long_name)));
+                    Quoted("--" + std::string(OptionSelecting(*option.needs).long_name)));
       }
     }
-    if (line.output && line.mode == Mode::kCheck && line.diagnostics_format == DiagnosticsFormat::kText) {
+    if (line.output && line.mode == Mode::kCheck && line.diagnostics_format == ReportFormat::kText) {
       return Fail("option '--output' with '--check' needs a '--diagnostics-format' other than 'text'");
     }
   }
@@ -207,16 +209,16 @@ class Parser {
 
   void Apply(const Option& option, std::string_view value) {
     if (option.mode == Mode::kHelp || option.mode == Mode::kVersion) {
-      if (!information_) information_ = option.mode;
+      if (!information_) information_ = *option.mode;
       return;
     }
-    if (option.mode != Mode::kConvert) {
+    if (option.mode) {
       if (mode_option_ != nullptr && mode_option_->mode != option.mode) {
         return Fail("options " + Quoted("--" + std::string(mode_option_->long_name)) + " and " +
                     Quoted("--" + std::string(option.long_name)) + " cannot be used together");
       }
       mode_option_ = &option;
-      result_.line.mode = option.mode;
+      result_.line.mode = *option.mode;
     }
     Given& given = Note(option);
     std::size_t choice = 0;
@@ -266,3 +268,5 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc) - 1 : 0;
   return ParseCommandLine(std::span<const char* const>(argv + (count > 0 ? 1 : 0), count));
 }
+
+}  // namespace tabs

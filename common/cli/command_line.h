@@ -28,6 +28,8 @@
 #include "common/check/diagnostics_format.h"
 #include "common/decompile/decompiler.h"
 
+namespace tabs {
+
 // What a run does. An option that selects one is a row whose `mode` is set.
 enum class Mode {
   kConvert,    // read INPUT, write the record file
@@ -43,19 +45,18 @@ struct CommandLine {
   std::optional<std::string> output;     // -o; none: the mode's default
   std::vector<std::string> directories;  // -C, in order, each relative to the one before
   bool verbose = false;
-  bool strict = false;  // --strict and -Werror; -Wno-error clears it
-  DiagnosticsFormat diagnostics_format = DiagnosticsFormat::kText;
+  ReportFormat diagnostics_format = ReportFormat::kText;
   DecompileFormat format = DecompileFormat::kIni;
   bool caret = true;                  // --no-caret clears it
-  std::vector<std::string> warnings;  // the arguments of -W, in order
+  std::vector<std::string> warnings;  // the arguments of -W, in order; --strict is "error"
 };
 
 struct Option {
   char short_name;             // '\0': long form only
   std::string_view long_name;  // without the leading "--"; empty: short form only
   std::string_view argument;   // the argument's name in the help; empty: takes none
-  Mode mode;                   // the mode it selects; kConvert for an option that selects none
-  Mode needs;                  // the mode it only works in; kConvert for an option of every mode
+  std::optional<Mode> mode;    // the mode it selects; none for an option that selects none
+  std::optional<Mode> needs;   // the mode it only works in; none for an option of every mode
   // The arguments it takes, where it names them all; empty: any.
   std::span<const std::string_view> choices;
   // Stores the option's effect, given the argument and, for an option of
@@ -84,3 +85,5 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
 // The command line as main receives it, the program's name first (or
 // nothing at all, which a caller of execve may pass).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace tabs

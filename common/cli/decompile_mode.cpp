@@ -9,6 +9,8 @@
 #include "common/cli/whole_input.h"
 #include "common/files/text_file.h"
 
+namespace tabs {
+
 int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
                  Decompiler decompile, FileSystem& file_system) {
   const std::string input_name = InputName(files.input);
@@ -44,3 +46,5 @@ int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verb
   }
   return 0;
 }
+
+}  // namespace tabs

@@ -14,6 +14,8 @@
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
 
+namespace tabs {
+
 int RunReported(const std::function<void()>& conversion) {
   try {
     conversion();
@@ -62,3 +64,5 @@ int EndWithFailureLine(std::string_view program, std::string_view subject) {
   }
   return 1;
 }
+
+}  // namespace tabs

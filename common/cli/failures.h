@@ -13,6 +13,8 @@
 
 // --- The plain run
 
+namespace tabs {
+
 // Runs a conversion as the program's whole run: a complete run gives exit
 // code 0 and prints nothing; any exception, running out of memory included,
 // ends it with the report and exit code 1. The process is set up already
@@ -34,3 +36,5 @@ void WriteFailureLine(std::string_view program, std::string_view subject, std::s
 // What the line says of an input cut short while the run read it:
 // "PROGRAM: FILE: the file was cut short while it was read".
 inline constexpr std::string_view kCutShortWhat = "the file was cut short while it was read";
+
+}  // namespace tabs

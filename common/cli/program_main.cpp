@@ -23,6 +23,8 @@
 #include "common/files/write_behind.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 namespace {
 
 // --- The process
@@ -98,29 +100,35 @@ void RemoveTemporaryFileOnEndingSignals() {
 
 // --- The modes
 
-// Runs `convert`, with its record writes made behind it (write_behind.h)
-// where the program's parts ask for it.
-ConversionSummary Convert(const ProgramParts& parts, const ChosenFiles& files, FileSystem& file_system) {
-  if (parts.writes_behind) return ConvertWritingBehind(parts.convert, files.input, files.output, file_system);
-  return parts.convert(files.input, files.output, file_system);
-}
-
-// The plain run, and a compile with options. An input named on the command
-// line is opened before the output is created, so that an input that cannot
-// be read ends the run before an existing output is truncated; the
-// conversion then reads that same opening. The default input is opened by
-// the conversion itself, in its own order.
+// The plain run, and a compile with options, over the files of a run
+// stacked in this one place. Each layer passes on what it does not change:
+//
+//   the conversion (parts.convert)
+//     WriteBehind      the record writes, on a thread of their own, where
+//                      the program asks for it (write_behind.h)
+//     PreopenedFile    the INPUT named on the command line, opened before
+//                      the output is created (preopened_file.h)
+//     StandardStreams  "-" as standard input or output (standard_streams.h)
+//     file_system      the system's own, or a test's
+//
+// An input named on the command line is opened before the output is
+// created, so that an input that cannot be read ends the run before an
+// existing output is truncated; the conversion then reads that same
+// opening. The default input is opened by the conversion itself, in its
+// own order.
 int RunConversion(const ChosenFiles& files, bool verbose, const ProgramParts& parts, FileSystem& file_system) {
   ConversionSummary summary;
   const int status = RunReported([&] {
-    if (!files.input_named) {
-      summary = Convert(parts, files, file_system);
-      return;
+    StandardStreams streams(file_system);
+    std::optional<PreopenedFile> preopened;
+    if (files.input_named) {
+      const int fd = OpenForReading(streams, files.input);
+      if (fd < 0) RaiseSystemError(errno);
+      preopened.emplace(streams, files.input, fd);
     }
-    const int fd = OpenForReading(file_system, files.input);
-    if (fd < 0) RaiseSystemError(errno);
-    PreopenedFile input(file_system, files.input, fd);
-    summary = Convert(parts, files, input);
+    FileSystem& input = preopened ? static_cast<FileSystem&>(*preopened) : streams;
+    summary = parts.writes_behind ? ConvertWritingBehind(parts.convert, files.input, files.output, input)
+                                  : parts.convert(files.input, files.output, input);
   });
   if (status == 0 && verbose) WriteText(STDERR_FILENO, SummaryLine(files, summary));
   return status;
@@ -156,8 +164,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
     WriteFailureLine(program.name, {}, *problem);
     return 1;
   }
+  if (line.mode == Mode::kConvert) return RunConversion(files, line.verbose, parts, file_system);
   StandardStreams streams(file_system);
-  if (line.mode == Mode::kConvert) return RunConversion(files, line.verbose, parts, streams);
 
   // The plain run writes no file by rename and keeps the signals' actions.
   RemoveTemporaryFileOnEndingSignals();
@@ -168,3 +176,5 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   if (line.mode == Mode::kCheck) return RunCheck(program, files, check.options, parts.check, streams);
   return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
 }
+
+}  // namespace tabs

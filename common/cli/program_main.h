@@ -7,6 +7,8 @@
 #include "common/files/file_system.h"
 #include "common/program/program.h"
 
+namespace tabs {
+
 // The program's exit code: 0 after a complete run, 1 after a failure of
 // any mode (never a signal or an abort), 2 after a usage error. Files are
 // opened, read, written and renamed through `file_system`, so that tests can
@@ -14,3 +16,5 @@
 // (getcwd) and the checks that tell an output from its input (stat) are the
 // process's own and go to the system directly.
 int RunProgram(int argc, const char* const* argv, const ProgramParts& program, FileSystem& file_system);
+
+}  // namespace tabs

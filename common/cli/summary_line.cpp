@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace tabs {
+
 namespace {
 
 std::string Count(std::uintmax_t number, std::string_view noun) {
@@ -33,3 +35,5 @@ std::string DecompileSummaryLine(const ChosenFiles& files, std::size_t records, 
   return InputName(files.input) + ": " + Count(records, "record") + " -> " + OutputName(files.output) + " (" +
          Count(lines, "line") + ")\n";
 }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 #include "common/cli/chosen_files.h"
 #include "common/files/conversion.h"
 
+namespace tabs {
+
 // `number` in decimal with a comma between groups of three digits.
 std::string GroupThousands(std::uintmax_t number);
 
@@ -19,3 +21,5 @@ std::string SummaryLine(const ChosenFiles& files, const ConversionSummary& summa
 
 // The line of a decompile: the records read and the lines written.
 std::string DecompileSummaryLine(const ChosenFiles& files, std::size_t records, std::size_t lines);
+
+}  // namespace tabs

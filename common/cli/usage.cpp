@@ -13,6 +13,8 @@
 #error "TABS_PACKAGE and TABS_VERSION come from the build"
 #endif
 
+namespace tabs {
+
 namespace {
 
 // "  -o, --output=FILE", or "      --check" for a long form alone, or
@@ -65,7 +67,7 @@ std::string HelpText(const ProgramInfo& program) {
       line.clear();
     }
     line.resize(column, ' ');
-    if (option.needs != Mode::kConvert) line += "with --" + std::string(OptionSelecting(option.needs).long_name) + ", ";
+    if (option.needs) line += "with --" + std::string(OptionSelecting(*option.needs).long_name) + ", ";
     text += line + std::string(option.help) + "\n";
   }
   text +=
@@ -97,3 +99,5 @@ int ReportUsageError(const ProgramInfo& program, std::string_view problem) {
   WriteText(STDERR_FILENO, UsageErrorText(program, problem));
   return kUsageErrorExit;
 }
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 #include "common/program/program.h"
 
+namespace tabs {
+
 inline constexpr int kUsageErrorExit = 2;
 
 std::string HelpText(const ProgramInfo& program);
@@ -22,3 +24,5 @@ std::string UsageErrorText(const ProgramInfo& program, std::string_view problem)
 int PrintInformation(const ProgramInfo& program, std::string_view text);
 // Prints the usage error on standard error: exit code 2.
 int ReportUsageError(const ProgramInfo& program, std::string_view problem);
+
+}  // namespace tabs

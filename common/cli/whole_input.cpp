@@ -8,6 +8,8 @@
 #include "common/files/preopened_file.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 WholeInput::WholeInput(FileSystem& file_system, const std::string& path, Missing missing)
     : file_system_(file_system) {
   fd_ = OpenForReading(file_system, path);
@@ -35,3 +37,5 @@ bool WholeInput::CutShort() const {
   return fd_ >= 0 && file_system_.FileStatus(fd_, &status) == 0 && S_ISREG(status.st_mode) &&
          static_cast<std::uintmax_t>(status.st_size) < contents_.AsText().size();
 }
+
+}  // namespace tabs

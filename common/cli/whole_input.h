@@ -11,6 +11,8 @@
 #include "common/files/read_file.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 class WholeInput {
  public:
   // What a missing file is: an error (there is nothing to read), or an
@@ -38,3 +40,5 @@ class WholeInput {
   bool missing_ = false;
   FileContents contents_;
 };
+
+}  // namespace tabs

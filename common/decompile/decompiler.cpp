@@ -5,6 +5,8 @@
 #include "common/files/memory_file_system.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 void RefuseRecord(std::string_view file_name, std::size_t record, std::size_t record_size,
                   std::string_view what) {
   std::string message(file_name);
@@ -51,3 +53,5 @@ void CheckCompilesBack(Conversion convert, std::string_view text, std::string_vi
   }
   RefuseRecord(file_name, record, record_size, what + " (a fault of the decompiler)");
 }
+
+}  // namespace tabs

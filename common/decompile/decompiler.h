@@ -19,6 +19,8 @@
 #include "common/decompile/table_writing.h"
 #include "common/files/conversion.h"
 
+namespace tabs {
+
 enum class DecompileFormat { kIni, kCsv, kJson };
 
 // The names --format takes, in the order of the enum.
@@ -60,3 +62,5 @@ void RequireWholeRecords(std::string_view records, std::size_t record_size, std:
 // while it compiles is no fault of the text: EOutOfMemory goes on up.
 void CheckCompilesBack(Conversion convert, std::string_view text, std::string_view records,
                        std::size_t record_size, std::string_view file_name);
+
+}  // namespace tabs

@@ -2,6 +2,8 @@
 
 #include "common/text/json_writing.h"
 
+namespace tabs {
+
 namespace {
 
 constexpr std::string_view kCsvRecordEnd = "\r\n";
@@ -77,3 +79,5 @@ std::string TableWriter::Finish() {
   if (format_ == TableFormat::kJson) out_ += any_record_ ? "\n]\n" : "]\n";
   return std::move(out_);
 }
+
+}  // namespace tabs

@@ -27,6 +27,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 enum class TableFormat { kCsv, kJson };
 
 class TableWriter {
@@ -54,3 +56,5 @@ class TableWriter {
   bool any_record_ = false;
   std::string out_;
 };
+
+}  // namespace tabs

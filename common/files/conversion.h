@@ -8,6 +8,8 @@
 
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 // What a complete conversion wrote, for the program to tell when asked.
 struct ConversionSummary {
   std::size_t records = 0;
@@ -17,3 +19,5 @@ struct ConversionSummary {
 
 using Conversion = ConversionSummary (*)(const std::string& input, const std::string& output,
                                          FileSystem& file_system);
+
+}  // namespace tabs

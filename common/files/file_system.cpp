@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace tabs {
+
 namespace {
 
 class PosixFileSystem final : public FileSystem {
@@ -35,3 +37,5 @@ FileSystem& RealFileSystem() {
   static PosixFileSystem file_system;
   return file_system;
 }
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+namespace tabs {
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -33,3 +35,5 @@ class FileSystem {
 
 // The operating system itself.
 FileSystem& RealFileSystem();
+
+}  // namespace tabs

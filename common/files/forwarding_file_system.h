@@ -4,6 +4,8 @@
 
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -25,3 +27,5 @@ class ForwardingFileSystem : public FileSystem {
  private:
   FileSystem& inner_;
 };
+
+}  // namespace tabs

@@ -14,6 +14,8 @@
 #include "common/report/report.h"
 #include "common/report/runtime_support.h"
 
+namespace tabs {
+
 namespace {
 
 // A slot is taken by setting its start; its size is 0 while it is free or
@@ -97,3 +99,5 @@ void UnwatchMapping(const void* start) {
     }
   }
 }
+
+}  // namespace tabs

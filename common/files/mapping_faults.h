@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tabs {
+
 // Installs the SIGBUS handler that reports a fault in a watched mapping.
 // Without it, such a fault ends the process by the signal.
 void ReportMappedInputFaults();
@@ -26,3 +28,5 @@ void SetMappedInputFaultMessage(std::string_view line);
 // process by the signal, as it would without this.
 void WatchMapping(const void* start, std::size_t size);
 void UnwatchMapping(const void* start);
+
+}  // namespace tabs

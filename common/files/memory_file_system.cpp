@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace tabs {
+
 namespace {
 
 // Descriptors no real file of the process has.
@@ -99,3 +101,5 @@ void* MemoryFileSystem::MapFile(int fd, std::size_t size) {
   // Read only, as a mapping of the file would be: the reader never writes it.
   return const_cast<char*>(input_.data());
 }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 class MemoryFileSystem final : public FileSystem {
  public:
   // Compares the output with `expected_output`. `input` and
@@ -49,3 +51,5 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t output_size_ = 0;
   std::size_t matching_size_ = 0;
 };
+
+}  // namespace tabs

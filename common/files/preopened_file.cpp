@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace tabs {
+
 PreopenedFile::~PreopenedFile() {
   if (fd_ >= 0) inner().Close(fd_);
 }
@@ -29,3 +31,5 @@ int OpenForReading(FileSystem& file_system, const std::string& path) {
   }
   return fd;
 }
+
+}  // namespace tabs

@@ -7,6 +7,8 @@
 
 #include "common/files/forwarding_file_system.h"
 
+namespace tabs {
+
 class PreopenedFile final : public ForwardingFileSystem {
  public:
   // Takes `fd`, open for reading on `path`; closes it unless it was handed out.
@@ -29,3 +31,5 @@ class PreopenedFile final : public ForwardingFileSystem {
 // that can be read whole: a directory fails with EISDIR. The descriptor, or
 // -1 with errno set.
 int OpenForReading(FileSystem& file_system, const std::string& path);
+
+}  // namespace tabs

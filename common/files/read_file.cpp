@@ -10,6 +10,8 @@
 #include "common/files/mapping_faults.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 namespace {
 
 // Closes the descriptor on every way out of ReadWholeFile.
@@ -116,3 +118,5 @@ FileContents ReadOpenFile(FileSystem& file_system, int fd) {
     contents.size_ += static_cast<std::size_t>(got);
   }
 }
+
+}  // namespace tabs

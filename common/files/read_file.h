@@ -9,6 +9,8 @@
 #include "common/files/file_system.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 // A file's bytes in memory: a regular file's own pages, mapped read-only
 // and private, which costs neither a copy nor fresh pages; anything else
 // read into anonymous pages, mapped and filled in up front (cheaper than
@@ -55,3 +57,5 @@ std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* p
 // that opens its file itself (a missing file is then its own error) and
 // asks about it again afterwards.
 FileContents ReadOpenFile(FileSystem& file_system, int fd);
+
+}  // namespace tabs

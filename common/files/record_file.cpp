@@ -8,6 +8,8 @@
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 RecordFileCore::RecordFileCore(std::string name, std::size_t record_size,
                                FileSystem& file_system)
     : name_(std::move(name)), record_size_(record_size), file_system_(file_system) {}
@@ -43,3 +45,5 @@ void RecordFileCore::Close() {
   fd_ = -1;  // the descriptor is gone whether or not close reports an error
   if (file_system_.Close(fd) != 0) RaiseSystemError(errno);
 }
+
+}  // namespace tabs

@@ -13,6 +13,8 @@
 
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 class RecordFileCore {
  public:
   RecordFileCore(std::string name, std::size_t record_size, FileSystem& file_system);
@@ -49,3 +51,5 @@ class RecordFile {
  private:
   RecordFileCore core_;
 };
+
+}  // namespace tabs

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace tabs {
+
 int StandardStreams::Open(const char* path, int flags, mode_t mode) {
   if (path != kStandardStreamPath) return inner().Open(path, flags, mode);
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
@@ -27,3 +29,5 @@ void* StandardStreams::MapFile(int fd, std::size_t size) {
   }
   return inner().MapFile(fd, size);
 }
+
+}  // namespace tabs

@@ -6,6 +6,8 @@
 
 #include "common/files/forwarding_file_system.h"
 
+namespace tabs {
+
 inline constexpr std::string_view kStandardStreamPath = "-";
 
 // Passes every call to `inner`, except that opening "-" gives a copy of
@@ -27,3 +29,5 @@ class StandardStreams final : public ForwardingFileSystem {
  private:
   int input_copy_ = -1;  // the open copy of standard input, or -1
 };
+
+}  // namespace tabs

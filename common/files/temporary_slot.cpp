@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace tabs {
+
 namespace {
 
 char registered_path[PATH_MAX];
@@ -35,3 +37,5 @@ void UnregisterTemporary() { registered = 0; }
 void RemoveRegisteredTemporary() {
   if (registered != 0) unlink(registered_path);
 }
+
+}  // namespace tabs

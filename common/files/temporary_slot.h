@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+namespace tabs {
+
 // The signals that end a run and that it removes its temporary file on.
 inline constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU};
 
@@ -34,3 +36,5 @@ void UnregisterTemporary();
 
 // Removes the registered file, if any. Safe in a signal handler.
 void RemoveRegisteredTemporary();
+
+}  // namespace tabs

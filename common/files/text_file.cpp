@@ -10,6 +10,8 @@
 #include "common/files/temporary_slot.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 namespace {
 
 // ".NAME.PID-N" in the directory of `path`.
@@ -97,3 +99,5 @@ void TextFileWriter::Commit() {
   }
   UnregisterTemporary();
 }
+
+}  // namespace tabs

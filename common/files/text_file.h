@@ -8,6 +8,8 @@
 
 #include "common/files/file_system.h"
 
+namespace tabs {
+
 // Writes all of `text` to the open `fd`, going on after an interrupted or
 // partial write; false, with errno set, when a write fails.
 bool WriteAll(FileSystem& file_system, int fd, std::string_view text);
@@ -51,3 +53,5 @@ class TextFileWriter {
   std::string temporary_;  // the new file beside path_, or empty when written directly
   int fd_ = -1;            // open until Commit() or the destructor
 };
+
+}  // namespace tabs

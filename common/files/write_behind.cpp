@@ -7,6 +7,8 @@
 #include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 WriteBehind::WriteBehind(FileSystem& inner, std::string output_path, std::size_t slots)
     : ForwardingFileSystem(inner),
       output_path_(std::move(output_path)),
@@ -168,3 +170,5 @@ ConversionSummary ConvertWritingBehind(Conversion convert, const std::string& in
   writes.Settle();
   return summary;
 }
+
+}  // namespace tabs

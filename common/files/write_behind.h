@@ -36,6 +36,8 @@
 #include "common/files/conversion.h"
 #include "common/files/forwarding_file_system.h"
 
+namespace tabs {
+
 class WriteBehind final : public ForwardingFileSystem {
  public:
   // Writes larger than this are made in place, once the queue is empty.
@@ -115,3 +117,5 @@ class WriteBehind final : public ForwardingFileSystem {
 // raised in place of whatever the conversion raised after it.
 ConversionSummary ConvertWritingBehind(Conversion convert, const std::string& input, const std::string& output,
                                        FileSystem& file_system, std::size_t slots = WriteBehind::kSlots);
+
+}  // namespace tabs

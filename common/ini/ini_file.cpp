@@ -1,5 +1,7 @@
 #include "common/ini/ini_file.h"
 
+namespace tabs {
+
 IniFile::IniFile(std::string file_name, FileSystem& file_system)
     : file_name_(std::move(file_name)), file_system_(file_system) {}
 
@@ -18,3 +20,5 @@ void IniFile::ListKeyNames(Text section, StringList& list) {
   list.Clear();
   Index().AppendKeyNames(section, list);
 }
+
+}  // namespace tabs

@@ -18,6 +18,8 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 class IniFile {
  public:
   explicit IniFile(std::string file_name, FileSystem& file_system);
@@ -61,3 +63,5 @@ class IniFile {
   std::optional<FileContents> contents_;
   std::unique_ptr<IniIndex> index_;
 };
+
+}  // namespace tabs

@@ -25,6 +25,8 @@
 #include "common/report/exceptions.h"
 #include "common/text/folded_hash.h"
 
+namespace tabs {
+
 namespace {
 
 // --- Hash tables of names ---------------------------------------------------
@@ -502,3 +504,5 @@ std::unique_ptr<IniIndex> IniIndex::Build(Text file, Options options, const std:
   }
   return std::make_unique<IniIndexOf<std::size_t>>(file, between_passes);
 }
+
+}  // namespace tabs

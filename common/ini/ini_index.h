@@ -12,6 +12,8 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 class IniIndex {
  public:
   struct Options {
@@ -44,3 +46,5 @@ class IniIndex {
   // The value of `key` in `section`, if any.
   virtual std::optional<Text> FindValue(Text section, Text key) = 0;
 };
+
+}  // namespace tabs

@@ -4,6 +4,8 @@
 
 #include "common/ini/rules.h"
 
+namespace tabs {
+
 std::size_t FindLineEnd(Text text) {
   // Two passes of memchr: texts are mostly short, and a line end is rare.
   std::size_t end = text.size();
@@ -22,3 +24,5 @@ void AppendValue(std::string& out, Text value) {
   out += value;
   if (!as_it_is) out += '"';
 }
+
+}  // namespace tabs

@@ -6,6 +6,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The position of the first CR or LF in `text`, or Text::npos. No name or
 // value can hold a line end.
 std::size_t FindLineEnd(Text text);
@@ -15,3 +17,5 @@ std::size_t FindLineEnd(Text text);
 // blanks and removing one outer pair of quotes leave it unchanged, else in
 // double quotes, whose one outer pair the reader removes whatever the value.
 void AppendValue(std::string& out, Text value);
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/ini/rules.h"
 
+namespace tabs {
+
 SectionLines::SectionLines(Text lines) : SectionLines(lines, lines.data()) {}
 
 SectionLines::SectionLines(Text lines, const char* from)
@@ -31,3 +33,5 @@ std::optional<SectionLine> SectionLines::Next() {
   from_ = end_;
   return std::nullopt;
 }
+
+}  // namespace tabs

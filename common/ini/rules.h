@@ -32,6 +32,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // Rule 1: the file less a byte-order mark at its very start.
 inline Text LinesOf(Text file) { return file.starts_with("\xEF\xBB\xBF") ? file.substr(3) : file; }
 
@@ -125,3 +127,5 @@ inline std::optional<EntryLine> ParseEntryLine(Text line) {
   if (equals == Text::npos) return EntryLine{TrimBlanks(line), line.substr(line.size())};
   return EntryLine{TrimBlanks(line.substr(0, equals)), Unquote(TrimBlanks(line.substr(equals + 1)))};
 }
+
+}  // namespace tabs

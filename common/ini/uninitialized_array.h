@@ -7,8 +7,12 @@
 #include <memory>
 #include <type_traits>
 
+namespace tabs {
+
 template <typename T>
 std::unique_ptr<T[]> UninitializedArray(std::size_t size) {
   static_assert(std::is_trivially_default_constructible_v<T>, "left uninitialized only where that is free");
   return std::unique_ptr<T[]>(new T[size]);
 }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 #include "common/decompile/decompiler.h"
 #include "common/files/conversion.h"
 
+namespace tabs {
+
 // What the help says of one program, and the names and size its files have.
 struct ProgramInfo {
   std::string_view name;            // the program's name, as messages give it
@@ -35,3 +37,5 @@ struct ProgramParts {
   // (bench/README.md).
   bool writes_behind = false;
 };
+
+}  // namespace tabs

@@ -8,6 +8,8 @@
 
 #include "common/report/runtime_support.h"
 
+namespace tabs {
+
 std::string CurrentExceptionClass() {
   const std::type_info* type = CurrentExceptionType();
   if (type == nullptr) return "Exception";
@@ -19,3 +21,5 @@ std::string CurrentExceptionClass() {
 
 // Kept out of line, so that its return address is its caller's code.
 [[gnu::noinline]] const void* HandlerAddress() { return TABS_RETURN_ADDRESS(); }
+
+}  // namespace tabs

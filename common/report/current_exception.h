@@ -10,6 +10,8 @@
 
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 // The readable name of the exception being handled, or "Exception" when
 // the runtime does not say.
 std::string CurrentExceptionClass();
@@ -35,3 +37,5 @@ void UseCurrentException(Use&& use) {
     use(EForeign(CurrentExceptionClass().c_str(), "", HandlerAddress()));
   }
 }
+
+}  // namespace tabs

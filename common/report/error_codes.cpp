@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace tabs {
+
 int SystemErrorCode(int error_number) {
   switch (error_number) {
     case ENOENT: return 2;
@@ -26,3 +28,5 @@ int SystemErrorCode(int error_number) {
     default: return 1117;  // EIO and everything without a closer meaning
   }
 }
+
+}  // namespace tabs

@@ -3,8 +3,12 @@
 // denied access, "E/A-Fehler 112" for a full disk).
 #pragma once
 
+namespace tabs {
+
 // The I/O error code for a failed call's errno.
 int SystemErrorCode(int error_number);
 
 // I/O error code of a write that the system accepted only in part.
 inline constexpr int kPartialWriteCode = 101;
+
+}  // namespace tabs

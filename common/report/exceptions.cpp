@@ -3,6 +3,8 @@
 #include "common/report/error_codes.h"
 #include "common/report/runtime_support.h"
 
+namespace tabs {
+
 EInOutError::EInOutError(int code, const void* address, int error_number)
     : Exception("EInOutError", InOutErrorMessage(code), address), code_(code), error_number_(error_number) {}
 
@@ -36,3 +38,5 @@ std::string InOutErrorMessage(int code) {
 [[gnu::noinline]] void RaiseOutOfMemory() {
   throw EOutOfMemory(TABS_RETURN_ADDRESS());
 }
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tabs {
+
 class Exception : public std::exception {
  public:
   const char* ClassName() const noexcept { return class_name_; }
@@ -79,3 +81,5 @@ std::string InOutErrorMessage(int code);
 [[noreturn]] void RaiseSystemError(int error_number);
 [[noreturn]] void RaiseConvertError(std::string message);
 [[noreturn]] void RaiseOutOfMemory();
+
+}  // namespace tabs

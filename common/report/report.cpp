@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+namespace tabs {
+
 namespace {
 
 // Appends to a fixed buffer, dropping whatever does not fit.
@@ -120,3 +122,5 @@ std::string_view ProgramFileName() {
   static char path[PATH_MAX];
   return ModuleName(path);
 }
+
+}  // namespace tabs

@@ -21,6 +21,8 @@
 
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 inline constexpr std::size_t kReportTextLimit = 1023;
 // Caption line, text and final line feed.
 inline constexpr std::size_t kReportCapacity = 17 + kReportTextLimit + 1;
@@ -51,3 +53,5 @@ void ReportException(const Exception& exception);
 // The running program's file name without its directory, as the report
 // names it; the program's other messages name it so too.
 std::string_view ProgramFileName();
+
+}  // namespace tabs

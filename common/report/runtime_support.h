@@ -14,7 +14,9 @@
 #define TABS_RETURN_ADDRESS() (static_cast<const void*>(nullptr))
 
 // The type of the exception being handled, or none.
+namespace tabs {
 inline const std::type_info* CurrentExceptionType() { return nullptr; }
+}  // namespace tabs
 
 #else
 
@@ -22,6 +24,8 @@ inline const std::type_info* CurrentExceptionType() { return nullptr; }
 
 #define TABS_RETURN_ADDRESS() (static_cast<const void*>(__builtin_return_address(0)))
 
+namespace tabs {
 inline const std::type_info* CurrentExceptionType() { return abi::__cxa_current_exception_type(); }
+}  // namespace tabs
 
 #endif

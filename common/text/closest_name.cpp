@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace tabs {
+
 std::size_t EditDistance(Text a, Text b, std::size_t limit) {
   const std::size_t over = limit + 1;
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return over;
@@ -52,3 +54,5 @@ std::optional<Text> ClosestName(Text key, std::span<const Text> known) {
   }
   return closest;
 }
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The edits (a character inserted, removed or replaced, or two neighbours
 // swapped) that turn `a` into `b` with ASCII case ignored, counted up to
 // `limit`: any number above it gives limit + 1. Texts whose lengths differ
@@ -27,3 +29,5 @@ std::size_t EditDistance(Text a, Text b, std::size_t limit);
 // of `key`: a key whose length differs from the name's by more than the
 // limit is dismissed at once.
 std::optional<Text> ClosestName(Text key, std::span<const Text> known);
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 template <std::size_t N>
 struct CountedString {
   static_assert(N >= 1 && N <= 255, "the length must fit its one byte");
@@ -28,3 +30,5 @@ struct CountedString {
   // The stored characters, whatever their values.
   Text AsText() const { return Text(Chars, std::min<std::size_t>(Length, N)); }
 };
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/text/first_names.h"
 
+namespace tabs {
+
 void FirstNames::Clear() {
   slots_.assign(8, Slot{0, 0});
   mask_ = slots_.size() - 1;
@@ -17,3 +19,5 @@ void FirstNames::Grow() {
     slots_[slot] = taken;
   }
 }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 #include "common/text/folded_hash.h"
 #include "common/text/text.h"
 
+namespace tabs {
+
 class FirstNames {
  public:
   FirstNames() { Clear(); }
@@ -51,3 +53,5 @@ class FirstNames {
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
 };
+
+}  // namespace tabs

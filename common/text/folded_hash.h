@@ -7,6 +7,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // FNV-1a over the folded bytes, then a final mix, since the tables take the
 // low bits (the INI index its slot from the high ones and a tag from the
 // low ones) and short names leave them poorly spread.
@@ -20,3 +22,5 @@ inline std::uint64_t FoldedHash(Text name) {
   hash *= 0x9E3779B97F4A7C15ull;
   return hash ^ (hash >> 29);
 }
+
+}  // namespace tabs

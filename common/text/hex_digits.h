@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tabs {
+
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
@@ -20,3 +22,5 @@ inline std::string HexByteName(std::uint8_t byte) {
   AppendHexByte(name, byte);
   return name;
 }
+
+}  // namespace tabs

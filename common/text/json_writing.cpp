@@ -5,6 +5,8 @@
 #include "common/text/hex_digits.h"
 #include "common/text/utf8.h"
 
+namespace tabs {
+
 namespace {
 
 // "\u" and four hex digits.
@@ -43,3 +45,5 @@ void AppendJsonString(std::string& out, Text text) {
   }
   out += '"';
 }
+
+}  // namespace tabs

@@ -15,5 +15,9 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // Appends `text` as a JSON string, quotes included.
 void AppendJsonString(std::string& out, Text text);
+
+}  // namespace tabs

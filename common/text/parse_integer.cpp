@@ -4,6 +4,8 @@
 
 #include "common/report/exceptions.h"
 
+namespace tabs {
+
 namespace {
 
 std::optional<std::int32_t> ParseHexDigits(Text digits) {
@@ -63,3 +65,5 @@ std::int32_t ParseInteger(Text text) {
 std::int32_t ParseIntegerOr(Text text, std::int32_t fallback) {
   return TryParseInteger(text).value_or(fallback);
 }
+
+}  // namespace tabs

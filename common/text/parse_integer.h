@@ -25,6 +25,8 @@
 // value: IniFile::ReadInteger is ParseInteger of ReadText, and
 // IniFile::ReadNumber is ParseIntegerOr of ReadText.
 
+namespace tabs {
+
 // The value of `text`, or none when it is outside the grammar.
 std::optional<std::int32_t> TryParseInteger(Text text);
 
@@ -52,3 +54,4 @@ inline constexpr auto kHexDigitValues = [] {
 
 constexpr int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
+}  // namespace tabs

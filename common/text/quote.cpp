@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tabs {
+
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -82,3 +84,5 @@ std::string LocationName(std::string_view name) {
 }
 
 std::string QuoteAlways(std::string_view text) { return text.empty() ? "''" : Quote(text); }
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace tabs {
+
 // `name` as it is when it has nothing a shell would take apart, else quoted.
 std::string QuoteName(std::string_view name);
 
@@ -24,3 +26,5 @@ std::string LocationName(std::string_view name);
 // `text` always in quotes, for what a message quotes whatever it holds
 // (an option, an operand).
 std::string QuoteAlways(std::string_view text);
+
+}  // namespace tabs

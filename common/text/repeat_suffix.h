@@ -10,6 +10,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // `mark` and `count` in decimal, such as "_2".
 inline std::string RepeatSuffix(char mark, std::size_t count) { return mark + std::to_string(count); }
 
@@ -24,3 +26,5 @@ constexpr bool IsRepeatSuffix(Text text, char mark) {
   if (count[0] == '0') return false;
   return count.size() > 1 || count[0] >= '2';
 }
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/text/string_list.h"
 
+namespace tabs {
+
 void StringList::Clear() {
   chars_.clear();
   ends_.clear();
@@ -19,3 +21,5 @@ void StringList::RemoveAt(std::size_t index) {
   ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(index));
   for (std::size_t i = index; i < ends_.size(); ++i) ends_[i] -= length;
 }
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 class StringList {
  public:
   void Append(Text text) {
@@ -52,3 +54,5 @@ class StringList {
   std::string chars_;
   std::vector<std::size_t> ends_;  // item i is chars_[Begin(i), ends_[i])
 };
+
+}  // namespace tabs

@@ -1,5 +1,7 @@
 #include "common/text/text.h"
 
+namespace tabs {
+
 bool SameFoldedText(Text a, Text b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -7,3 +9,5 @@ bool SameFoldedText(Text a, Text b) {
   }
   return true;
 }
+
+}  // namespace tabs

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace tabs {
+
 using Text = std::string_view;
 
 // Folds the ASCII letters A-Z to a-z; every other byte stays as it is.
@@ -34,3 +36,5 @@ inline Text Slice(Text text, std::ptrdiff_t index, std::ptrdiff_t count) {
   const std::ptrdiff_t taken = std::min(count, length - start);
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(taken));
 }
+
+}  // namespace tabs

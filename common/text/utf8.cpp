@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace tabs {
+
 namespace {
 
 // Code points first..last, both included.
@@ -154,3 +156,5 @@ std::size_t Utf8SequenceLength(Text text) {
   }
   return length;
 }
+
+}  // namespace tabs

@@ -10,6 +10,8 @@
 
 #include "common/text/text.h"
 
+namespace tabs {
+
 // The length of the valid UTF-8 sequence at the start of `text` (1 to 4), or
 // 0 when it starts with no valid one: a stray continuation byte, a sequence
 // cut short, an overlong form, a surrogate (U+D800..U+DFFF) or a code above
@@ -45,3 +47,5 @@ bool IsShownByCodePoint(char32_t c);
 // most emoji), 0 for the combining marks, which stand on the character
 // before them, and 1 for every other.
 std::size_t CharacterColumns(char32_t c);
+
+}  // namespace tabs

@@ -10,10 +10,12 @@
 
 #include "common/check/diagnostic.h"
 
+using namespace tabs;
+
 inline std::string DiagnosticLine(std::string_view file, const Diagnostic& diagnostic) {
   std::string line(file);
   line.append(":").append(std::to_string(diagnostic.place.line));
   line.append(":").append(std::to_string(diagnostic.place.column));
   line.append(diagnostic.severity() == Severity::kError ? ": error [" : ": warning [");
-  return line.append(diagnostic.kind->name).append("]: ").append(diagnostic.text);
+  return line.append(diagnostic.kind->name).append("]: ").append(diagnostic.message);
 }

@@ -6,6 +6,8 @@
 #include "common/report/exceptions.h"
 #include "tests/support/temp_dir.h"
 
+using namespace tabs;
+
 Compiled Compile(Conversion convert, const std::string& text) {
   TempDir dir;
   WriteFile(dir / "input", text);

@@ -11,6 +11,8 @@
 #include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
 
+using namespace tabs;
+
 struct Compiled {
   std::string records;  // the output file's bytes, whole or as a failed run left them
   std::string error;    // the message of the exception that ended the run, if any

@@ -10,6 +10,8 @@
 #include "common/files/forwarding_file_system.h"
 #include "common/report/exceptions.h"
 
+using namespace tabs;
+
 class ScriptedFileSystem final : public ForwardingFileSystem {
  public:
   ScriptedFileSystem() : ForwardingFileSystem(RealFileSystem()) {}
