@@ -10,7 +10,7 @@
 set -euo pipefail
 
 # The Python module tabcompilers (python/): pybind11 and Python's headers.
-python_packages=(pybind11-dev python3-dev)
+python_packages=(pybind11-dev python3-dev python3-mypy)
 # The web page (web/): Emscripten for its build, Chromium, its driver and
 # Selenium for Debian's python3 for its browser test (tests/web/).
 web_packages=(emscripten chromium chromium-driver python3-selenium)
