@@ -102,7 +102,9 @@ class DecompileError(ValueError):
         self.message = message
 
 
-from ._core import Program, __version__, reltab, waretab  # noqa: E402  (it takes the types above)
+# (The engine takes the types above as it is imported.)
+from ._core import Program, reltab, waretab  # noqa: E402
+from ._core import __version__ as __version__  # noqa: E402  (given on, for type checkers too)
 
 # (The typing names served the definitions above alone.)
 del _Literal, _NamedTuple, _Severity
