@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <exception>
 #include <new>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
