@@ -88,7 +88,9 @@ class Types(unittest.TestCase):
         names = set()
         for node in stub.body:
             if isinstance(node, ast.ClassDef):
-                names.add(node.name)
+                # (A private class, the metaclass, is the stub's own.)
+                if not node.name.startswith("_"):
+                    names.add(node.name)
                 if node.name == "Program":
                     members = {item.name: item for item in node.body if isinstance(item, ast.FunctionDef)}
                     self.assertEqual(set(members), {name for name in vars(core.Program) if not name.startswith("_")})
