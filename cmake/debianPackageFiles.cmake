@@ -1,6 +1,6 @@
 # Run by CPack on the staged files before it makes each package: the Debian
 # package gets what Debian's policy asks of one, the man pages compressed,
-# the copyright file in /usr/share/doc/<package>/, and the Python module in
+# the copyright file in /usr/share/doc/<package>/, and the Python package in
 # /usr/lib/python3/dist-packages/, where Debian's python3 looks under /usr
 # (under /usr/local it looks in lib/python3.X/dist-packages, where the
 # install puts it). The install itself and
@@ -27,12 +27,13 @@ foreach(page IN LISTS pages)
   endif()
 endforeach()
 
-file(GLOB python_modules "${usr}/lib/python3.*/dist-packages/*")
-if(python_modules)
+# (What is there, the package's directory tabcompilers/, moves whole.)
+file(GLOB python_packages "${usr}/lib/python3.*/dist-packages/*")
+if(python_packages)
   file(MAKE_DIRECTORY "${usr}/lib/python3/dist-packages")
-  foreach(module IN LISTS python_modules)
-    get_filename_component(name "${module}" NAME)
-    file(RENAME "${module}" "${usr}/lib/python3/dist-packages/${name}")
+  foreach(package_dir IN LISTS python_packages)
+    get_filename_component(name "${package_dir}" NAME)
+    file(RENAME "${package_dir}" "${usr}/lib/python3/dist-packages/${name}")
   endforeach()
   file(GLOB versioned "${usr}/lib/python3.*")
   file(REMOVE_RECURSE ${versioned})

@@ -65,7 +65,7 @@ set(CPACK_GENERATOR TGZ)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The Python module, where it is built, is for the python3 it was built for.
+# The Python package, where it is built, is for the python3 it was built for.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Its man pages gzipped and its copyright file (cmake/copyright), added to

@@ -9,8 +9,9 @@
 # new part is one more list and its name in `parts`.
 set -euo pipefail
 
-# The Python module tabcompilers (python/): pybind11 and Python's headers.
-python_packages=(pybind11-dev python3-dev)
+# The Python package tabcompilers (python/): pybind11 and Python's headers;
+# mypy for the test of its types (stubtest).
+python_packages=(pybind11-dev python3-dev python3-mypy)
 # The web page (web/): Emscripten for its build, Chromium, its driver and
 # Selenium for Debian's python3 for its browser test (tests/web/).
 web_packages=(emscripten chromium chromium-driver python3-selenium)

@@ -223,14 +223,19 @@ if command -v dpkg-deb >/dev/null; then
   cmp "$root/cmake/copyright" "$copyright" || fail "the Debian package's copyright file is not cmake/copyright"
   [[ $(head -n 1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
     fail "the copyright file is not in the machine-readable format"
-  # The Python module, where it was built, is where Debian's python3 finds
-  # it under /usr, and imports from there.
-  if compgen -G "$stage/lib/python3.*/dist-packages/tabcompilers*.so" >/dev/null; then
-    compgen -G "$work/deb/usr/lib/python3/dist-packages/tabcompilers*.so" >/dev/null ||
-      fail "the Debian package has no Python module in /usr/lib/python3/dist-packages: $listing"
+  # The Python package, where it was built, is where Debian's python3 finds
+  # it under /usr, whole, and imports from there.
+  if compgen -G "$stage/lib/python3.*/dist-packages/tabcompilers/_core.*.so" >/dev/null; then
+    package=$work/deb/usr/lib/python3/dist-packages/tabcompilers
+    for file in __init__.py _core.pyi py.typed; do
+      [[ -f $package/$file ]] || fail "the Debian package has no tabcompilers/$file in /usr/lib/python3/dist-packages: $listing"
+    done
+    compgen -G "$package/_core.*.so" >/dev/null ||
+      fail "the Debian package has no tabcompilers/_core.*.so in /usr/lib/python3/dist-packages: $listing"
+    [[ -z $(compgen -G "$work/deb/usr/lib/python3.*") ]] || fail "the Debian package keeps a lib/python3.X: $listing"
     PYTHONPATH=$work/deb/usr/lib/python3/dist-packages /usr/bin/python3 -B -c \
       'import tabcompilers; assert tabcompilers.waretab.record_size == 66' ||
-      fail "the Debian package's Python module does not import"
+      fail "the Debian package's Python package does not import"
   fi
   dir=$work/from-deb
   configure "$dir" -DTABS_FROM=package -DCMAKE_PREFIX_PATH="$work/deb/usr"

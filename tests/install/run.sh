@@ -28,7 +28,7 @@ if [[ -z ${1:-} ]]; then
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || fail "$build is no Release build"
 cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
-# The Python module where the build has it (pybind11 found).
+# The Python package where the build has it (pybind11 found).
 has_python=0
 if ninja -C "$build" -t query tabcompilers >/dev/null 2>&1; then
   has_python=1
@@ -93,17 +93,22 @@ done
 echo "Make and CMake builds: outputs identical to plain runs"
 bash "$root/tests/install/decompile_formats.sh" "$work/plain"
 
-# The Python module, where the build has it: imported from the staging
+# The Python package, where the build has it: imported from the staging
 # prefix's site directory, the examples compiled through it give the bytes
 # of the installed programs.
 if ((has_python)); then
   pythondir=$(sed -n 's/^TABS_INSTALL_PYTHONDIR:STRING=//p' "$build/CMakeCache.txt")
-  [[ -f $stage/$pythondir/tabcompilers.pyi ]] || fail "$pythondir/tabcompilers.pyi not installed"
+  # The package: its Python, its types and its engine, side by side.
+  for file in __init__.py _core.pyi py.typed; do
+    [[ -f $stage/$pythondir/tabcompilers/$file ]] || fail "$pythondir/tabcompilers/$file not installed"
+  done
+  compgen -G "$stage/$pythondir/tabcompilers/_core.*.so" >/dev/null || fail "$pythondir/tabcompilers/_core.*.so not installed"
   python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
   PYTHONPATH=$stage/$pythondir "${python:-python3}" -B - "$examples" "$work/plain" <<'PYTHON' ||
 import os, sys, tabcompilers
 examples, plain = sys.argv[1:]
 assert tabcompilers.__file__.startswith(os.environ["PYTHONPATH"]), tabcompilers.__file__
+assert tabcompilers._core.__file__.startswith(os.path.dirname(tabcompilers.__file__)), tabcompilers._core.__file__
 for program in (tabcompilers.waretab, tabcompilers.reltab):
     with open(os.path.join(examples, program.default_input), "rb") as f:
         records = program.compile(f.read())
@@ -111,10 +116,10 @@ for program in (tabcompilers.waretab, tabcompilers.reltab):
         assert records == f.read(), program.name
     assert program.compile(program.decompile(records)) == records, program.name
 PYTHON
-    fail "the installed Python module does not give the programs' outputs"
-  echo "Python module: installed in $pythondir, outputs identical to plain runs"
+    fail "the installed Python package does not give the programs' outputs"
+  echo "Python package: installed in $pythondir/tabcompilers, outputs identical to plain runs"
 else
-  echo "Python module: not in this build; skipped"
+  echo "Python package: not in this build; skipped"
 fi
 
 # The packages.

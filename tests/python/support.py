@@ -1,9 +1,9 @@
 """What the tests of the Python module share: the built programs, run in a
 fresh directory as a user runs them, and the inputs to compare on.
 
-ctest sets PYTHONPATH to the built module and names the programs and the
-folders in WARETAB, RELTAB, EXAMPLES_DIR, CHECK_FIXTURES_DIR and
-MODEL_DIR."""
+ctest sets PYTHONPATH to the directory of the built package and names the
+programs and the folders in WARETAB, RELTAB, EXAMPLES_DIR,
+CHECK_FIXTURES_DIR and MODEL_DIR."""
 
 import collections
 import os

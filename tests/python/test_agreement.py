@@ -64,7 +64,8 @@ class CheckAgreement(unittest.TestCase):
                         with self.subTest(program=program, table=label, format=form, args=args):
                             plain = run(program, args + ["--diagnostics-format=" + form],
                                         files={module.default_input: text})
-                            report = module.check_report(text, form, warnings, strict,
+                            # (--strict changes the exit code alone, not the report.)
+                            report = module.check_report(text, form, warnings,
                                                          working_directory=plain.directory)
                             shown = plain.stderr if form == "text" else plain.stdout
                             self.assertEqual(report.encode("utf-8", "surrogateescape"), shown)
@@ -74,7 +75,7 @@ class CheckAgreement(unittest.TestCase):
                     # The diagnostics are those the text report lists.
                     with self.subTest(program=program, table=label, args=args):
                         result = module.check_result(text, warnings, strict)
-                        self.assertEqual(result.diagnostics, module.check(text, warnings, strict))
+                        self.assertEqual(result.diagnostics, module.check(text, warnings))
                         plain = run(program, args + ["--no-caret"], files={module.default_input: text})
                         lines = [line for line in plain.stderr.decode("utf-8", "surrogateescape").splitlines()
                                  if re.match(re.escape(module.default_input) + r":\d+:\d+: ", line)]

@@ -79,20 +79,47 @@ class Types(unittest.TestCase):
                 self.assertGreater(len(thing.__doc__ or ""), 20)
 
     def test_stub_names_what_the_module_has(self):
-        with open(os.path.join(os.path.dirname(tabcompilers.__file__), "tabcompilers.pyi"), encoding="utf-8") as f:
+        # The engine's stub, _core.pyi beside it, names what it has: its
+        # names, the members of Program, and their parameters as the
+        # docstrings give them.
+        core = tabcompilers._core
+        with open(os.path.join(os.path.dirname(core.__file__), "_core.pyi"), encoding="utf-8") as f:
             stub = ast.parse(f.read())
         names = set()
         for node in stub.body:
             if isinstance(node, ast.ClassDef):
-                names.add(node.name)
+                # (A private class, the metaclass, is the stub's own.)
+                if not node.name.startswith("_"):
+                    names.add(node.name)
                 if node.name == "Program":
-                    members = {item.name for item in node.body if isinstance(item, ast.FunctionDef)}
-                    self.assertEqual(members, {name for name in vars(tabcompilers.Program)
-                                               if not name.startswith("_")})
+                    members = {item.name: item for item in node.body if isinstance(item, ast.FunctionDef)}
+                    self.assertEqual(set(members), {name for name in vars(core.Program) if not name.startswith("_")})
+                    for name, item in members.items():
+                        if not any(isinstance(d, ast.Name) and d.id == "property" for d in item.decorator_list):
+                            with self.subTest(method=name):
+                                self.assertEqual(parameters(item), parameters(documented(getattr(core.Program, name))))
             elif isinstance(node, ast.AnnAssign):
                 names.add(node.target.id)
-        self.assertEqual(names, {name for name in vars(tabcompilers) if not name.startswith("_")}
-                         | {"__version__"})
+        self.assertEqual(names, {name for name in vars(core) if not name.startswith("_")} | {"__version__"})
+        # The package gives its public names in __all__, the engine's too,
+        # and says it is typed.
+        self.assertEqual(sorted(tabcompilers.__all__),
+                         sorted(name for name in vars(tabcompilers) if not name.startswith("_")))
+        self.assertTrue({name for name in vars(core) if not name.startswith("_")} <= set(tabcompilers.__all__))
+        self.assertTrue(os.path.isfile(os.path.join(os.path.dirname(tabcompilers.__file__), "py.typed")))
+
+
+def documented(method):
+    """The signature that starts METHOD's docstring, as a function definition."""
+    signature = method.__doc__.split("\n\n", 1)[0]
+    return ast.parse("def %s: pass" % " ".join(signature.split())).body[0]
+
+
+def parameters(function):
+    """The names and default values of FUNCTION's parameters, self left out."""
+    args = [arg.arg for arg in function.args.args if arg.arg != "self"]
+    defaults = [ast.literal_eval(value) for value in function.args.defaults]
+    return list(zip(args, [None] * (len(args) - len(defaults)) + defaults))
 
 
 class Inputs(unittest.TestCase):
@@ -140,6 +167,28 @@ class Inputs(unittest.TestCase):
                     function(*args, **kwargs)
                 if text is not None:
                     self.assertIn(text, str(caught.exception))
+
+    def test_strict_only_where_it_changes_the_result(self):
+        # Strictness changes whether the check fails, nothing check() and
+        # check_report() give: they take no strict, nor a value in its old
+        # place, which the next parameter refuses.
+        waretab = tabcompilers.waretab
+        for function, args, kwargs in [
+            (waretab.check, (b"",), {"strict": True}),
+            (waretab.check, (b"", ()), {"strict": False}),
+            (waretab.check, (b"", (), True), {}),
+            (waretab.check_report, (b"",), {"strict": True}),
+            (waretab.check_report, (b"", "text", (), True), {}),
+            (waretab.check_result, (b"",), {"strict": 1}),
+        ]:
+            with self.subTest(function=function.__name__, args=args, kwargs=kwargs):
+                with self.assertRaises(TypeError):
+                    function(*args, **kwargs)
+        repeated = b"[A]\n0A01=Hammer,0102030405\n0A01=Saw,0102030405\n"
+        self.assertEqual([result.failed for result in (waretab.check_result(repeated),
+                                                       waretab.check_result(repeated, strict=True),
+                                                       waretab.check_result(repeated, ["no-error"], True))],
+                         [False, True, False])
 
     def test_unknown_warning_name_gives_the_check_options_message(self):
         for program, module in PROGRAMS.items():

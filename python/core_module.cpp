@@ -1,16 +1,20 @@
-// The Python module tabcompilers: the library's compile, check and
-// decompile (tabcompilers/core.h) on bytes and str, one object per program.
+// tabcompilers._core, the engine of the Python package tabcompilers
+// (tabcompilers/__init__.py): the library's compile, check and decompile
+// (tabcompilers/core.h) on bytes and str, one Program object per program.
 //
 // Arguments are checked and copied into C++ strings while the GIL is held;
 // the engine then runs with the GIL released, so that Python threads
-// compile and check at once. Results come back as bytes, str, lists and
-// named tuples; a failed run raises CompileError, a refused record file
-// DecompileError, a wrong argument TypeError or ValueError.
-#include <pybind11/eval.h>
+// compile and check at once. Results come back as bytes, str, lists and the
+// package's named tuples; a failed run raises the package's CompileError, a
+// refused record file its DecompileError, a wrong argument TypeError or
+// ValueError.
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <exception>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,72 +27,6 @@ namespace py = pybind11;
 namespace {
 
 namespace tc = tabcompilers;
-
-// The Python-side types, defined once when the module is imported: named
-// tuples and exception classes, made in Python so that they compare,
-// print, pickle and subclass as Python's own do.
-constexpr const char* kPythonTypes = R"(
-import collections as _collections
-
-Diagnostic = _collections.namedtuple(
-    "Diagnostic", ["kind", "severity", "line", "column", "length", "message"])
-Diagnostic.__doc__ = """A problem the check found in a table.
-
-kind: the kind's name, as -W options give it (e.g. "repeated-key");
-severity: "error" or "warning"; line, column: 1-based, the column in bytes
-of the line; length: the bytes it points at (0: between two bytes);
-message: English, without "error:" or the kind's name."""
-
-DiagnosticKind = _collections.namedtuple(
-    "DiagnosticKind", ["name", "severity", "description"])
-DiagnosticKind.__doc__ = """A kind of problem a program's check finds.
-
-name: as -W options and the machine formats give it; severity: "error" or
-"warning"; description: one sentence."""
-
-CheckResult = _collections.namedtuple(
-    "CheckResult", ["diagnostics", "errors", "warnings", "failed"])
-CheckResult.__doc__ = """What check_result() gives: the diagnostics shown
-(a list of Diagnostic, in line order), the numbers of errors and of warnings
-shown, and whether the check fails (exit code 1 of --check): an error, or a
-warning under strict=True or the warning "error"."""
-
-del _collections
-
-
-class CompileError(ValueError):
-    """A compile run that did not complete.
-
-    str(error) and .message: the failure's message, as the report gives it;
-    .class_name: the exception class the report names ("EConvertError",
-    "EInOutError", "EOutOfMemory"); .report: the whole report the program
-    writes on standard error; .records: the bytes of the records written
-    before the failure, as the program leaves them in its output;
-    .record_count: how many records that is."""
-
-    def __init__(self, class_name, message, report, records, record_count):
-        super().__init__(message)
-        self.class_name = class_name
-        self.message = message
-        self.report = report
-        self.records = records
-        self.record_count = record_count
-
-    def __reduce__(self):
-        return (type(self), (self.class_name, self.message, self.report,
-                             self.records, self.record_count))
-
-
-class DecompileError(ValueError):
-    """A record file that no complete run can leave, refused.
-
-    str(error) and .message: "FILE: record N (offset O): WHAT", the line the
-    program gives without its name."""
-
-    def __init__(self, message):
-        super().__init__(message)
-        self.message = message
-)";
 
 // A text argument: str (encoded as UTF-8) or any bytes-like object, copied.
 std::string TextArgument(const py::handle& value, const char* name) {
@@ -202,8 +140,10 @@ class ProgramObject {
     return Bytes(result.records);
   }
 
-  py::list Check(const py::handle& text, const py::handle& warnings, bool strict) const {
-    return Diagnostics(CheckText(text, warnings, strict));
+  // (Whether the check fails, the one thing `strict` changes, is not among
+  // what check() gives: it takes no `strict`.)
+  py::list Check(const py::handle& text, const py::handle& warnings) const {
+    return Diagnostics(CheckText(text, warnings, false));
   }
 
   py::object CheckResult(const py::handle& text, const py::handle& warnings, bool strict) const {
@@ -212,13 +152,13 @@ class ProgramObject {
                          py::bool_(result.failed));
   }
 
+  // (A report is the same with and without strictness, which only changes
+  // whether the check fails: it takes no `strict`.)
   py::str CheckReport(const py::handle& text_argument, const py::handle& format, const py::handle& warnings,
-                      bool strict, const py::handle& file_name, bool caret,
-                      const py::handle& working_directory) const {
+                      const py::handle& file_name, bool caret, const py::handle& working_directory) const {
     const std::string text = TextArgument(text_argument, "text");
     tc::CheckOptions options;
     options.warnings = WarningsArgument(warnings);
-    options.strict = strict;
     tc::ReportOptions report;
     const std::string format_name = StrArgument(format, "format");
     const std::optional<tc::ReportFormat> chosen = tc::ReportFormatNamed(format_name);
@@ -297,30 +237,46 @@ class ProgramObject {
   py::tuple kinds_;
 };
 
+// The module's one translation of C++ exceptions: the engine's
+// std::invalid_argument (an unknown -W name) is a ValueError with its
+// message, a failed allocation a MemoryError. Any other exception goes on
+// to pybind11's own translation (a std::runtime_error: RuntimeError).
+void TranslateException(std::exception_ptr thrown) {
+  try {
+    if (thrown) std::rethrow_exception(thrown);
+  } catch (const std::invalid_argument& error) {
+    PyErr_SetString(PyExc_ValueError, error.what());
+  } catch (const std::bad_alloc& error) {
+    PyErr_SetString(PyExc_MemoryError, error.what());
+  }
+}
+
 }  // namespace
 
-PYBIND11_MODULE(tabcompilers, module) {
-  module.doc() =
-      "The compilers of INI tables into fixed-size binary records, in memory.\n\n"
-      "tabcompilers.waretab and tabcompilers.reltab do what the programs do on\n"
-      "files, on bytes (or str, taken as UTF-8): compile() a table into its\n"
-      "records, check() it, check_report() in the formats of --check, and\n"
-      "decompile() a record file. The calls keep no state and touch no file;\n"
-      "they release the GIL while they run, so threads may call them at once.";
+PYBIND11_MODULE(_core, module) {
+  module.doc() = "The engine of the package tabcompilers, which gives all it holds: import tabcompilers.";
   module.attr("__version__") = Text(tc::Version());
   // Each docstring starts with its own signature, in Python's terms.
   py::options options;
   options.disable_function_signatures();
+  py::register_local_exception_translator(TranslateException);
 
-  py::exec(kPythonTypes, module.attr("__dict__"));
-  const py::object diagnostic = module.attr("Diagnostic");
-  const py::object diagnostic_kind = module.attr("DiagnosticKind");
-  const py::object check_result = module.attr("CheckResult");
-  const py::object compile_error = module.attr("CompileError");
-  const py::object decompile_error = module.attr("DecompileError");
+  // The package's types, which tabcompilers/__init__.py defines before it
+  // imports this module.
+  const py::module_ package = py::module_::import("tabcompilers");
+  const py::object diagnostic = package.attr("Diagnostic");
+  const py::object diagnostic_kind = package.attr("DiagnosticKind");
+  const py::object check_result = package.attr("CheckResult");
+  const py::object compile_error = package.attr("CompileError");
+  const py::object decompile_error = package.attr("DecompileError");
 
-  py::class_<ProgramObject>(module, "Program",
-                            "One of the two compilers: tabcompilers.waretab or tabcompilers.reltab.")
+  // Program is the package's class, defined in the package's scope so that
+  // its repr, its methods' signatures and the messages that name it say
+  // tabcompilers.Program; this module holds it too, for the package to
+  // import with the two programs.
+  py::class_<ProgramObject> program_class(package, "Program",
+                                          "One of the two compilers: tabcompilers.waretab or tabcompilers.reltab.");
+  program_class
       .def_property_readonly(
           "name", [](const ProgramObject& self) { return Text(self.facts().name); },
           "The program's name: 'waretab' or 'reltab'.")
@@ -343,22 +299,22 @@ PYBIND11_MODULE(tabcompilers, module) {
            "encoded as UTF-8). A run that does not complete raises CompileError,\n"
            "which holds the report and the records written before the failure.")
       .def("check", &ProgramObject::Check, py::arg("text"), py::arg("warnings") = py::tuple(),
-           py::arg("strict").noconvert() = false,
-           "check(text, warnings=(), strict=False) -> list[Diagnostic]\n\n"
+           "check(text, warnings=()) -> list[Diagnostic]\n\n"
            "The problems --check finds in `text`, in line order. `warnings` are the\n"
            "arguments of -W options without '-W' ('repeated-key', 'no-repeated-key',\n"
            "'error', 'no-error'), in order; an unknown name raises ValueError.\n"
-           "`strict` only matters for check_result().failed.")
+           "Whether the check fails, with or without strictness: check_result().")
       .def("check_result", &ProgramObject::CheckResult, py::arg("text"), py::arg("warnings") = py::tuple(),
            py::arg("strict").noconvert() = false,
            "check_result(text, warnings=(), strict=False) -> CheckResult\n\n"
            "As check(), with the counts: CheckResult(diagnostics, errors, warnings,\n"
-           "failed), `failed` being whether --check exits with 1.")
+           "failed), `failed` being whether --check exits with 1; `strict=True` is\n"
+           "--strict before the -W options, failing on a warning shown too.")
       .def("check_report", &ProgramObject::CheckReport, py::arg("text"), py::arg("format") = "text",
-           py::arg("warnings") = py::tuple(), py::arg("strict").noconvert() = false, py::arg("file_name") = py::none(),
-           py::arg("caret").noconvert() = true, py::arg("working_directory") = py::none(),
-           "check_report(text, format='text', warnings=(), strict=False, file_name=None,\n"
-           "             caret=True, working_directory=None) -> str\n\n"
+           py::arg("warnings") = py::tuple(), py::arg("file_name") = py::none(), py::arg("caret").noconvert() = true,
+           py::arg("working_directory") = py::none(),
+           "check_report(text, format='text', warnings=(), file_name=None, caret=True,\n"
+           "             working_directory=None) -> str\n\n"
            "What --check --diagnostics-format=FORMAT writes: 'text' (its standard\n"
            "error), 'json', 'sarif' or 'github' (its standard output). `file_name`\n"
            "names the input (None: the program's default input); `caret=False`\n"
@@ -374,6 +330,7 @@ PYBIND11_MODULE(tabcompilers, module) {
            "DecompileError; its message names `file_name` (None: the program's\n"
            "default output).")
       .def("__repr__", &ProgramObject::Repr);
+  module.attr("Program") = program_class;
 
   for (const tc::Program program : {tc::Program::kWaretab, tc::Program::kReltab}) {
     py::list kinds;
