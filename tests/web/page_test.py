@@ -248,9 +248,11 @@ class Page:
             return done[0], f.read()
 
     def diagnostics(self):
+        """The diagnostics listed, keyed as the JSON report keys them (the
+        page's own `kind` is the report's "name")."""
         return self.js("""return [...document.querySelectorAll('#diagnostics .diagnostic')].map(b => ({
             line: +b.dataset.line, column: +b.dataset.column, length: +b.dataset.length,
-            severity: b.dataset.severity, name: b.dataset.name,
+            severity: b.dataset.severity, name: b.dataset.kind,
             message: b.querySelector('.message').textContent}))""")
 
     def records_shown(self):
@@ -445,6 +447,23 @@ def write_large_table(path, records):
                 written += 1
 
 
+# Lines whose characters the check's report shows in other widths than a
+# byte a column: a byte-order mark, a tab, CJK (two columns), combining
+# marks and Hangul vowels (none), an emoji, zero-width and bidirectional
+# characters, controls and bytes of no UTF-8 character (by their code), a
+# lone CR and a CR LF as line ends; each line with an error or a warning.
+MANY_SCRIPTS_TABLE = (
+    b"\xef\xbb\xbf[Default]\n[Waffen]\n"
+    b"0A01=Schwert \xe6\x97\xa5\xe6\x9c\xac\t\xe5\x88\x80,0100200010\n"
+    b"0A02=Cafe\xcc\x81 \xf0\x9f\x98\x80,01X0200010\n"
+    b"0A03=A\xe2\x80\x8bxt,01Y0200010\r"
+    b"0A04=\x01Bad\xff\xfe,0100200010\r\n"
+    b"\t0A\xc3\xa905=Lanze\xe2\x80\xae,0100200010\n"
+    b"0A06=" + "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341".encode() * 3 + b",0100200010\n"
+    b"0A01=\xea\xb0\x80\xe1\x85\xa1,0100200010\n"
+    b"0A07=\x01B\x7fad\xff\xfe\xc2\x85,01Z0200010\n")
+
+
 def page_size(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -529,6 +548,12 @@ def main():
         with open(failing, "wb") as f:
             f.write(b"[Default]\n[Weapons]\n0A01=Sword,0100200010\n0A1F=Hammer,01020X0405\n")
         tally.run("a failing table", lambda: check_table(page, native, "waretab", failing))
+
+        many_scripts = os.path.join(work, "many-scripts", "items.txt")
+        os.makedirs(os.path.dirname(many_scripts))
+        with open(many_scripts, "wb") as f:
+            f.write(MANY_SCRIPTS_TABLE)
+        tally.run("a table in many scripts", lambda: check_table(page, native, "waretab", many_scripts, marks=True))
 
         # The same table read by the other program, by the control.
         tally.run("items.txt switched to reltab", lambda: check_table(
