@@ -1,9 +1,9 @@
 // The page's engine: the library's calls (tabcompilers/core.h) for the
 // page's worker, bound with embind. Bytes go both ways as Uint8Array, so
-// that no text is re-encoded on the way; names, counts and the check's
-// diagnostics as plain values; the records as the fields of their CSV view,
-// byte ranges in a typed array, so that the page decodes only those it
-// shows and parses no text.
+// that no text is re-encoded on the way; names and counts as plain values;
+// the check's diagnostics and the records' fields, of which there may be
+// hundreds of thousands, as columns of typed arrays, so that they cross in
+// a few calls and nothing is parsed again on the other side.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <tabcompilers/core.h>
@@ -47,11 +47,10 @@ val NumbersOut(const std::vector<std::uint32_t>& numbers) {
   return val::global("Uint32Array").new_(emscripten::typed_memory_view(numbers.size(), numbers.data()));
 }
 
-// A count or an offset as a Uint32Array holds it.
-std::uint32_t Uint32(std::size_t number) {
-  if (number > UINT32_MAX) throw std::length_error("a count past 4 Gi");
-  return static_cast<std::uint32_t>(number);
-}
+// A count or an offset as a Uint32Array holds it: all of them fit, the
+// engine's memory being 32-bit.
+static_assert(sizeof(std::size_t) <= sizeof(std::uint32_t));
+std::uint32_t Uint32(std::size_t number) { return static_cast<std::uint32_t>(number); }
 
 // Runs `call`; an exception comes back as {error: what}, since one thrown
 // through embind reaches JavaScript as a bare number.

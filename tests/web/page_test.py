@@ -6,15 +6,15 @@
         [--screenshot web/screenshot.png] [--model-cases 30] [--large 100000]
 
 Opens the page from file:// and, through its file picker, the bundled
-examples, every check fixture, tables of the model's generator, a failing
-table and record files (one refused); compares what it saves (.dat, .ini,
+examples, every check fixture, a table in many scripts, tables of the
+model's generator, a failing table and record files (one refused); compares what it saves (.dat, .ini,
 .csv, .json) byte for byte, and what it shows (the check's diagnostics and
 report, the marks in the source, the failure's report and the records it
 leaves, the refusal, the records table), with what the programs write for
 the same file, run in a fresh directory. The browser's console must stay
 free of errors and the page must load nothing. Prints the page's size, its
-load time and the time it takes to open a large table (measured, never
-asserted), and "N passed, N failed"; exits 1 on any failure.
+load time and the time it takes to open a large table and to save its
+JSON view (measured, never asserted), and "N passed, N failed"; exits 1 on any failure.
 
 Needs Debian's chromium, chromium-driver and python3-selenium
 (scripts/dependencies.sh web installs them); runs as root with --no-sandbox.
@@ -603,8 +603,14 @@ def main():
                 shown = time.monotonic() - started
                 page.wait(lambda: page.js("return document.body.dataset.busy") == "false", 300)
                 ready = time.monotonic() - started
-                # The page answers while the views for saving are made.
-                print("large: %d records shown in %.2f s, all saves ready in %.2f s" % (args.large, shown, ready))
+                # The page answers before the views it does not show are
+                # made: those are made when saved.
+                page.js("document.getElementById('file').value = ''")
+                started = time.monotonic()
+                page.save("json")
+                saved = time.monotonic() - started
+                print("large: %d records shown in %.2f s, all saves ready in %.2f s, .json saved in %.2f s"
+                      % (args.large, shown, ready, saved))
                 problems = []
                 page.js("document.getElementById('records').scrollTop = 1e9")
                 page.wait(lambda: any(index == args.large + 1 for index, _ in page.rows_shown()), 30)
