@@ -6,8 +6,8 @@
         [--screenshot web/screenshot.png] [--model-cases 30] [--large 100000]
 
 Opens the page from file:// and, through its file picker, the bundled
-examples, every check fixture, a table in many scripts, tables of the
-model's generator, a failing table and record files (one refused); compares what it saves (.dat, .ini,
+examples, every check fixture, a table in many scripts, one of names the
+CSV view quotes, tables of the model's generator, a failing table and record files (one refused); compares what it saves (.dat, .ini,
 .csv, .json) byte for byte, and what it shows (the check's diagnostics and
 report, the marks in the source, the failure's report and the records it
 leaves, the refusal, the records table), with what the programs write for
@@ -464,6 +464,19 @@ MANY_SCRIPTS_TABLE = (
     b"0A07=\x01B\x7fad\xff\xfe\xc2\x85,01Z0200010\n")
 
 
+# Names that the CSV view quotes: with a comma, with quotes (doubled in the
+# view), empty, with a control character and with UTF-8.
+QUOTED_NAMES_TABLE = (
+    b"[Default]\n[Waffen]\n"
+    b"0A01=Say \"hi\", friend,0100200010\n"
+    b"0A02=\"Quoted\",0100200011\n"
+    b"0A03=a\"\"b,0100200012\n"
+    b"0A04=plain \xe6\x97\xa5,0100200013\n"
+    b"0A05=,0100200014\n"
+    b"0A06=x\x01y\",0100200015\n"
+    b"0A07=a,b,0100200016\n")
+
+
 def page_size(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -554,6 +567,12 @@ def main():
         with open(many_scripts, "wb") as f:
             f.write(MANY_SCRIPTS_TABLE)
         tally.run("a table in many scripts", lambda: check_table(page, native, "waretab", many_scripts, marks=True))
+
+        quoted = os.path.join(work, "quoted-names", "items.txt")
+        os.makedirs(os.path.dirname(quoted))
+        with open(quoted, "wb") as f:
+            f.write(QUOTED_NAMES_TABLE)
+        tally.run("a table of names the CSV view quotes", lambda: check_table(page, native, "waretab", quoted))
 
         # The same table read by the other program, by the control.
         tally.run("items.txt switched to reltab", lambda: check_table(
