@@ -102,7 +102,7 @@ async function run() {
     state.result = Object.assign(reply, {program, mode, name, recordsName, bytes});
     render();
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
-    await prepareSaves(generation);
+    prepareSaves();
   } catch (error) {
     if (generation === state.generation) showStatus(name + ': ' + error.message, true);
   } finally {
@@ -126,7 +126,7 @@ function render() {
         : plural(compile.recordCount, 'record', 'records') + ' in ' + result.recordsName +
               ' (' + plural(compile.records.length, 'byte', 'bytes') + ')');
     parts.push('check: ' + checkSummary(result.check));
-  } else if (result.csv.refusal) {
+  } else if (result.table.refusal) {
     parts.push('refused');
   } else {
     parts.push(plural(result.bytes.length / facts.recordSize, 'record', 'records') + ' of ' +
@@ -141,8 +141,8 @@ function render() {
         ', and writes this report on standard error:';
     $('failure-report').textContent = decoder.decode(compile.failure.report);
   }
-  $('refusal-box').hidden = !result.csv.refusal;
-  $('refusal').textContent = result.csv.refusal ? result.program + ': ' + result.csv.refusal : '';
+  $('refusal-box').hidden = !result.table.refusal;
+  $('refusal').textContent = result.table.refusal ? result.program + ': ' + result.table.refusal : '';
 
   $('check-pane').hidden = !table;
   $('source-title').textContent = table ? 'Source' : 'Decompiled text';
@@ -206,65 +206,43 @@ function spacerRow(height, columns) {
   return row;
 }
 
-// --- The records, as the CSV view gives them
+// --- The records, as the fields of their CSV view
 
-// The fields of one CSV row: RFC 4180, quotes doubled within quoted fields.
-function csvFields(text) {
-  const fields = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') {
-        field += '"';
-        i++;
-      } else if (c === '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c === '"') {
-      quoted = true;
-    } else if (c === ',') {
-      fields.push(field);
-      field = '';
-    } else {
-      field += c;
-    }
+// The fields of row `index` of the CSV view (the header is row 0), each
+// decoded from its bytes.
+function recordFields(index) {
+  const {bytes, fields, rows} = state.result.table;
+  const shown = [];
+  for (let field = rows[index]; field < rows[index + 1]; field++) {
+    shown.push(decoder.decode(bytes.subarray(fields[2 * field], fields[2 * field + 1])));
   }
-  fields.push(field);
-  return fields;
-}
-
-function csvRow(index) {
-  const {bytes, rows} = state.result.csv;
-  return csvFields(decoder.decode(bytes.subarray(rows.starts[index], rows.ends[index])));
+  return shown;
 }
 
 const recordRows = new VirtualRows($('records'), drawRecords, () => $('records-head').offsetHeight);
 
 function renderRecords() {
-  const csv = state.result.csv;
+  const records = state.result.table;
   const head = $('records-head');
   const table = $('records-table');
   head.replaceChildren();
   table.querySelector('colgroup')?.remove();
-  if (csv.refusal) {
+  if (records.refusal) {
     $('records-count').textContent = '';
     table.removeAttribute('aria-rowcount');
     $('records-body').replaceChildren();
     recordRows.count = 0;
     return;
   }
-  const header = csvRow(0);
-  const count = csv.rows.starts.length - 1;
+  const rows = records.rows.length - 1;
+  const header = rows > 0 ? recordFields(0) : [];
+  const count = Math.max(rows - 1, 0);
   $('records-count').textContent = plural(count, 'record', 'records');
   // Column widths from the header and the first rows, fixed so that the
   // columns do not move as rows come into view.
   const widths = header.map((name) => name.length);
   for (let i = 1; i <= Math.min(count, 1000); i++) {
-    csvRow(i).forEach((field, column) => {
+    recordFields(i).forEach((field, column) => {
       widths[column] = Math.max(widths[column] || 0, field.length);
     });
   }
@@ -293,7 +271,7 @@ function drawRecords(first, last) {
   for (let i = first; i < last; i++) {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', String(i + 2));
-    csvRow(i + 1).forEach((field, column) => {
+    recordFields(i + 1).forEach((field, column) => {
       const cell = document.createElement('td');
       cell.textContent = field;
       if (column === 0) cell.className = 'number';
@@ -314,7 +292,7 @@ function renderCheck() {
   $('check-text').textContent = decoder.decode(check.text);
 
   const counts = new Map();
-  for (const diagnostic of check.diagnostics) counts.set(diagnostic.name, (counts.get(diagnostic.name) || 0) + 1);
+  for (const diagnostic of check.diagnostics) counts.set(diagnostic.kind, (counts.get(diagnostic.kind) || 0) + 1);
 
   const fieldset = $('kinds');
   const legend = fieldset.querySelector('legend');
@@ -345,7 +323,7 @@ function renderCheck() {
   const list = $('diagnostics');
   list.replaceChildren();
   for (const kind of kinds) {
-    const found = check.diagnostics.filter((diagnostic) => diagnostic.name === kind.name);
+    const found = check.diagnostics.filter((diagnostic) => diagnostic.kind === kind.name);
     if (found.length === 0) continue;
     const group = document.createElement('section');
     group.className = 'group';
@@ -360,7 +338,7 @@ function renderCheck() {
       const button = document.createElement('button');
       button.type = 'button';
       button.className = 'diagnostic';
-      for (const key of ['line', 'column', 'length', 'severity', 'name']) button.dataset[key] = diagnostic[key];
+      for (const key of ['line', 'column', 'length', 'severity', 'kind']) button.dataset[key] = diagnostic[key];
       const place = document.createElement('span');
       place.className = 'place';
       place.textContent = diagnostic.line + ':' + diagnostic.column;
@@ -369,7 +347,7 @@ function renderCheck() {
       message.textContent = diagnostic.message;
       button.append(place, message);
       button.setAttribute('aria-label', 'Line ' + diagnostic.line + ', column ' + diagnostic.column + ', ' +
-                          diagnostic.severity + ' ' + diagnostic.name + ': ' + diagnostic.message);
+                          diagnostic.severity + ' ' + diagnostic.kind + ': ' + diagnostic.message);
       button.addEventListener('click', () => showLine(diagnostic.line));
       item.append(button);
       items.append(item);
@@ -403,7 +381,7 @@ async function recheck() {
     result.check = check;
     render();
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
-    await prepareSaves(generation);
+    savesReady();  // the records, and so the saves, are those of the open
   } catch (error) {
     if (generation === state.generation) showStatus(result.name + ': ' + error.message, true);
   } finally {
@@ -469,8 +447,8 @@ function drawLine(index) {
     mark.dataset.line = String(diagnostic.line);
     mark.dataset.column = String(diagnostic.column);
     mark.dataset.length = String(diagnostic.length);
-    mark.dataset.kind = diagnostic.name;
-    mark.title = diagnostic.severity + ' [' + diagnostic.name + ']: ' + diagnostic.message;
+    mark.dataset.kind = diagnostic.kind;
+    mark.title = diagnostic.severity + ' [' + diagnostic.kind + ']: ' + diagnostic.message;
     mark.textContent = decoder.decode(bytes.subarray(start, end));
     text.append(mark);
     at = end;
@@ -479,13 +457,13 @@ function drawLine(index) {
   for (const diagnostic of found) {
     const tag = document.createElement('span');
     tag.className = 'tag ' + diagnostic.severity;
-    tag.textContent = diagnostic.name;
+    tag.textContent = diagnostic.kind;
     tag.title = diagnostic.message;
     text.append(tag);
   }
   if (found.length > 0) {
     line.setAttribute('aria-label', 'Line ' + number + ': ' + decoder.decode(bytes) + '. ' +
-                      found.map((d) => d.severity + ' ' + d.name + ': ' + d.message).join('. '));
+                      found.map((d) => d.severity + ' ' + d.kind + ': ' + d.message).join('. '));
   }
   line.append(gutter, text);
   return line;
@@ -514,14 +492,15 @@ function showLine(number) {
   source.focus({preventScroll: true});
 }
 
-// --- Downloads: the bytes as the programs write them, untouched
+// --- Downloads: the bytes as the programs write them, untouched. The
+// views the page does not show are made when they are first saved.
 
 function setSaves(saved) {
   state.saved = saved;
   for (const format of ['dat', 'ini', 'csv', 'json']) $('save-' + format).disabled = !saved[format];
 }
 
-async function prepareSaves(generation) {
+function prepareSaves() {
   const result = state.result;
   const base = stem(result.name);
   const saved = {};
@@ -529,29 +508,51 @@ async function prepareSaves(generation) {
   if (result.mode === 'table') {
     records = result.compile.records;
     saved.dat = {name: result.recordsName, bytes: records};
-  } else if (!result.csv.refusal) {
+  } else if (!result.table.refusal) {
     records = result.bytes;
     saved.ini = {name: base + '.ini', bytes: result.ini.bytes};
   }
-  if (records && !result.csv.refusal) {
-    saved.csv = {name: base + '.csv', bytes: result.csv.bytes};
-    setSaves(saved);
+  // A record file that one view refuses, every view refuses.
+  if (records && !result.table.refusal) {
+    saved.csv = {name: base + '.csv', bytes: result.table.bytes.subarray(0, result.table.csvLength)};
     for (const format of saved.ini ? ['json'] : ['ini', 'json']) {
-      const view = await ask({op: 'decompile', program: result.program, records, format, name: result.recordsName});
-      if (generation !== state.generation) return;
-      if (!view.refusal) saved[format] = {name: base + '.' + format, bytes: view.bytes};
+      saved[format] = {name: base + '.' + format, program: result.program, records, format,
+                       recordsName: result.recordsName};
     }
   }
   setSaves(saved);
+  savesReady();
+}
+
+function savesReady() {
   document.body.dataset.saves = String(Number(document.body.dataset.saves || 0) + 1);
 }
 
-function save(format) {
-  const {name, bytes} = state.saved[format];
-  const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+async function save(format) {
+  const wanted = state.saved[format];
+  const current = () => state.saved[format] === wanted;  // no other file opened since
+  if (!wanted.bytes) {
+    const button = $('save-' + format);
+    button.disabled = true;
+    button.setAttribute('aria-busy', 'true');
+    try {
+      const view = await ask({op: 'decompile', program: wanted.program, records: wanted.records, format,
+                              name: wanted.recordsName});
+      if (!current()) return;
+      if (view.refusal) throw new Error(view.refusal);
+      wanted.bytes = view.bytes;
+    } catch (error) {
+      if (current()) showStatus(state.result.name + ': ' + error.message, true);
+      return;
+    } finally {
+      button.removeAttribute('aria-busy');
+      if (current()) button.disabled = false;
+    }
+  }
+  const url = URL.createObjectURL(new Blob([wanted.bytes], {type: 'application/octet-stream'}));
   const link = document.createElement('a');
   link.href = url;
-  link.download = name;
+  link.download = wanted.name;
   document.body.append(link);
   link.click();
   link.remove();

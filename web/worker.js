@@ -1,8 +1,9 @@
 // The page's worker, after the engine's source (createEngine) in the same
 // script: it runs the engine on what the page opens, so that the page
-// stays responsive, and finds where the lines of the source and the rows of
-// the CSV view start, so that the page decodes only the lines it shows.
-// Replies hand their buffers over rather than copying them.
+// stays responsive, and finds where the lines of the source start, so that
+// the page decodes only the lines it shows. The engine's results go to the
+// page as they come, values and bytes; replies hand their buffers over
+// rather than copying them.
 'use strict';
 
 const enginePromise = createEngine();
@@ -28,41 +29,16 @@ function lineIndex(bytes) {
   return {starts: Uint32Array.from(starts), ends: Uint32Array.from(ends)};
 }
 
-// Where each row of a CSV view starts and ends (before its CR LF), quoted
-// fields holding line ends included; the first row is the header.
-function rowIndex(bytes) {
-  const starts = [];
-  const ends = [];
-  let start = 0;
-  let quoted = false;
-  for (let i = 0; i < bytes.length; i++) {
-    const byte = bytes[i];
-    if (byte === 34) {
-      quoted = !quoted;
-    } else if (!quoted && byte === 13 && bytes[i + 1] === 10) {
-      starts.push(start);
-      ends.push(i);
-      i++;
-      start = i + 1;
-    }
-  }
-  if (start < bytes.length) {
-    starts.push(start);
-    ends.push(bytes.length);
-  }
-  return {starts: Uint32Array.from(starts), ends: Uint32Array.from(ends)};
-}
-
 function failIfError(result) {
   if (result && result.error !== undefined) throw new Error(result.error);
   return result;
 }
 
-// The records as the CSV view shows them, indexed, or the refusal.
-function csvView(engine, program, records, recordsName) {
-  const csv = failIfError(engine.decompile(program, records, 'csv', recordsName));
-  if (csv.refusal) return {refusal: decoder.decode(csv.refusal)};
-  return {bytes: csv.text, rows: rowIndex(csv.text)};
+// The records as the CSV view gives them, as fields, or the refusal.
+function recordsView(engine, program, records, recordsName) {
+  const view = failIfError(engine.records(program, records, recordsName));
+  if (view.refusal) return {refusal: decoder.decode(view.refusal)};
+  return {bytes: view.bytes, csvLength: view.csvLength, fields: view.fields, rows: view.rows};
 }
 
 function buffersOf(value, found = []) {
@@ -74,10 +50,26 @@ function buffersOf(value, found = []) {
   return found;
 }
 
+// The check: its counts, its text report, and its diagnostics, each
+// {kind, severity, line, column, length, message}, from the engine's
+// columns of them.
 function checkOf(engine, request) {
   const check = failIfError(engine.check(request.program, request.bytes, request.hidden, request.name));
-  const report = JSON.parse(decoder.decode(check.json));
-  return {diagnostics: report.diagnostics, errors: report.errors, warnings: report.warnings, text: check.text};
+  const diagnostics = new Array(check.lines.length);
+  let start = 0;
+  for (let i = 0; i < diagnostics.length; i++) {
+    const end = check.messageEnds[i];
+    diagnostics[i] = {
+      kind: check.kindNames[check.kinds[i]],
+      severity: check.severityNames[check.severities[i]],
+      line: check.lines[i],
+      column: check.columns[i],
+      length: check.lengths[i],
+      message: decoder.decode(check.messages.subarray(start, end)),
+    };
+    start = end;
+  }
+  return {diagnostics, errors: check.errors, warnings: check.warnings, text: check.text};
 }
 
 const handlers = {
@@ -90,8 +82,8 @@ const handlers = {
     return {programs};
   },
 
-  // A table: compiled, checked, its records' CSV view; or a record file:
-  // its CSV view and its text, or the refusal.
+  // A table: compiled, checked, its records; or a record file: its records
+  // and its text, or the refusal. The other views are made when saved.
   open(engine, request) {
     const {program, bytes, name} = request;
     const started = performance.now();
@@ -101,10 +93,10 @@ const handlers = {
       const compiled = failIfError(engine.compile(program, bytes));
       reply.compile = compiled;
       reply.check = checkOf(engine, request);
-      reply.csv = csvView(engine, program, compiled.records, request.recordsName);
+      reply.table = recordsView(engine, program, compiled.records, request.recordsName);
     } else {
-      reply.csv = csvView(engine, program, bytes, name);
-      if (!reply.csv.refusal) {
+      reply.table = recordsView(engine, program, bytes, name);
+      if (!reply.table.refusal) {
         const ini = failIfError(engine.decompile(program, bytes, 'ini', name));
         reply.ini = {bytes: ini.text, lines: lineIndex(ini.text)};
       }
@@ -118,7 +110,7 @@ const handlers = {
     return checkOf(engine, request);
   },
 
-  // A decompiled view of records, for a download.
+  // A decompiled view of records, for a download, made when it is saved.
   decompile(engine, request) {
     const result = failIfError(engine.decompile(request.program, request.records, request.format, request.name));
     return {bytes: result.text, refusal: result.refusal ? decoder.decode(result.refusal) : null};

@@ -6,15 +6,15 @@
         [--screenshot web/screenshot.png] [--model-cases 30] [--large 100000]
 
 Opens the page from file:// and, through its file picker, the bundled
-examples, every check fixture, tables of the model's generator, a failing
-table and record files (one refused); compares what it saves (.dat, .ini,
+examples, every check fixture, a table in many scripts, one of names the
+CSV view quotes, tables of the model's generator, a failing table and record files (one refused); compares what it saves (.dat, .ini,
 .csv, .json) byte for byte, and what it shows (the check's diagnostics and
 report, the marks in the source, the failure's report and the records it
 leaves, the refusal, the records table), with what the programs write for
 the same file, run in a fresh directory. The browser's console must stay
 free of errors and the page must load nothing. Prints the page's size, its
-load time and the time it takes to open a large table (measured, never
-asserted), and "N passed, N failed"; exits 1 on any failure.
+load time and the time it takes to open a large table and to save its
+JSON view (measured, never asserted), and "N passed, N failed"; exits 1 on any failure.
 
 Needs Debian's chromium, chromium-driver and python3-selenium
 (scripts/dependencies.sh web installs them); runs as root with --no-sandbox.
@@ -248,9 +248,11 @@ class Page:
             return done[0], f.read()
 
     def diagnostics(self):
+        """The diagnostics listed, keyed as the JSON report keys them (the
+        page's own `kind` is the report's "name")."""
         return self.js("""return [...document.querySelectorAll('#diagnostics .diagnostic')].map(b => ({
             line: +b.dataset.line, column: +b.dataset.column, length: +b.dataset.length,
-            severity: b.dataset.severity, name: b.dataset.name,
+            severity: b.dataset.severity, name: b.dataset.kind,
             message: b.querySelector('.message').textContent}))""")
 
     def records_shown(self):
@@ -445,6 +447,36 @@ def write_large_table(path, records):
                 written += 1
 
 
+# Lines whose characters the check's report shows in other widths than a
+# byte a column: a byte-order mark, a tab, CJK (two columns), combining
+# marks and Hangul vowels (none), an emoji, zero-width and bidirectional
+# characters, controls and bytes of no UTF-8 character (by their code), a
+# lone CR and a CR LF as line ends; each line with an error or a warning.
+MANY_SCRIPTS_TABLE = (
+    b"\xef\xbb\xbf[Default]\n[Waffen]\n"
+    b"0A01=Schwert \xe6\x97\xa5\xe6\x9c\xac\t\xe5\x88\x80,0100200010\n"
+    b"0A02=Cafe\xcc\x81 \xf0\x9f\x98\x80,01X0200010\n"
+    b"0A03=A\xe2\x80\x8bxt,01Y0200010\r"
+    b"0A04=\x01Bad\xff\xfe,0100200010\r\n"
+    b"\t0A\xc3\xa905=Lanze\xe2\x80\xae,0100200010\n"
+    b"0A06=" + "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341".encode() * 3 + b",0100200010\n"
+    b"0A01=\xea\xb0\x80\xe1\x85\xa1,0100200010\n"
+    b"0A07=\x01B\x7fad\xff\xfe\xc2\x85,01Z0200010\n")
+
+
+# Names that the CSV view quotes: with a comma, with quotes (doubled in the
+# view), empty, with a control character and with UTF-8.
+QUOTED_NAMES_TABLE = (
+    b"[Default]\n[Waffen]\n"
+    b"0A01=Say \"hi\", friend,0100200010\n"
+    b"0A02=\"Quoted\",0100200011\n"
+    b"0A03=a\"\"b,0100200012\n"
+    b"0A04=plain \xe6\x97\xa5,0100200013\n"
+    b"0A05=,0100200014\n"
+    b"0A06=x\x01y\",0100200015\n"
+    b"0A07=a,b,0100200016\n")
+
+
 def page_size(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -530,6 +562,18 @@ def main():
             f.write(b"[Default]\n[Weapons]\n0A01=Sword,0100200010\n0A1F=Hammer,01020X0405\n")
         tally.run("a failing table", lambda: check_table(page, native, "waretab", failing))
 
+        many_scripts = os.path.join(work, "many-scripts", "items.txt")
+        os.makedirs(os.path.dirname(many_scripts))
+        with open(many_scripts, "wb") as f:
+            f.write(MANY_SCRIPTS_TABLE)
+        tally.run("a table in many scripts", lambda: check_table(page, native, "waretab", many_scripts, marks=True))
+
+        quoted = os.path.join(work, "quoted-names", "items.txt")
+        os.makedirs(os.path.dirname(quoted))
+        with open(quoted, "wb") as f:
+            f.write(QUOTED_NAMES_TABLE)
+        tally.run("a table of names the CSV view quotes", lambda: check_table(page, native, "waretab", quoted))
+
         # The same table read by the other program, by the control.
         tally.run("items.txt switched to reltab", lambda: check_table(
             page, native, "reltab", os.path.join(examples, "items.txt")))
@@ -578,8 +622,14 @@ def main():
                 shown = time.monotonic() - started
                 page.wait(lambda: page.js("return document.body.dataset.busy") == "false", 300)
                 ready = time.monotonic() - started
-                # The page answers while the views for saving are made.
-                print("large: %d records shown in %.2f s, all saves ready in %.2f s" % (args.large, shown, ready))
+                # The page answers before the views it does not show are
+                # made: those are made when saved.
+                page.js("document.getElementById('file').value = ''")
+                started = time.monotonic()
+                page.save("json")
+                saved = time.monotonic() - started
+                print("large: %d records shown in %.2f s, all saves ready in %.2f s, .json saved in %.2f s"
+                      % (args.large, shown, ready, saved))
                 problems = []
                 page.js("document.getElementById('records').scrollTop = 1e9")
                 page.wait(lambda: any(index == args.large + 1 for index, _ in page.rows_shown()), 30)
