@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "common/check/check_output.h"
@@ -156,23 +157,53 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
   return static_cast<ReportFormat>(found - std::begin(tabs::kReportFormatNames));
 }
 
+namespace {
+
+// The report of `diagnostics`, found in `text` by the check of `parts`.
+std::string Report(const tabs::ProgramParts& parts, std::string_view text,
+                   std::span<const tabs::Diagnostic> diagnostics, std::size_t errors, std::size_t warnings,
+                   const ReportOptions& report) {
+  const std::string path = report.file_name.empty() ? std::string(parts.info.default_input) : report.file_name;
+  const tabs::CheckedFile whole{path, text, diagnostics, errors, warnings};
+  return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
+    if (report.format == ReportFormat::kText) {
+      tabs::WriteTextDiagnostics(whole, tabs::LocationName(path), report.caret, out);
+      return;
+    }
+    const tabs::SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
+    tabs::WriteMachineDiagnostics(whole, static_cast<tabs::ReportFormat>(report.format), tool,
+                                  report.working_directory, out);
+  });
+}
+
+}  // namespace
+
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options,
                         const ReportOptions& report) {
   return Run([&] {
     const tabs::ProgramParts& parts = PartsOf(program);
     const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
     const tabs::CheckFindings findings = tabs::RunProgramCheck(parts.check.run, text, switches);
-    const std::string path = report.file_name.empty() ? std::string(parts.info.default_input) : report.file_name;
-    const tabs::CheckedFile whole{path, text, findings.diagnostics, findings.errors, findings.warnings};
-    return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
-      if (report.format == ReportFormat::kText) {
-        tabs::WriteTextDiagnostics(whole, tabs::LocationName(path), report.caret, out);
-        return;
+    return Report(parts, text, findings.diagnostics, findings.errors, findings.warnings, report);
+  });
+}
+
+std::string FormatCheckReport(Program program, std::string_view text, const CheckResult& result,
+                              const ReportOptions& report) {
+  return Run([&] {
+    const tabs::ProgramParts& parts = PartsOf(program);
+    std::vector<tabs::Diagnostic> diagnostics;
+    diagnostics.reserve(result.diagnostics.size());
+    for (const Diagnostic& diagnostic : result.diagnostics) {
+      const auto kind = std::find_if(parts.check.kinds.begin(), parts.check.kinds.end(),
+                                     [&](const tabs::DiagnosticKind* known) { return known->name == diagnostic.kind; });
+      if (kind == parts.check.kinds.end()) {
+        throw std::invalid_argument("no diagnostic kind of " + std::string(parts.info.name) + " is named '" +
+                                    std::string(diagnostic.kind) + "'");
       }
-      const tabs::SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
-      tabs::WriteMachineDiagnostics(whole, static_cast<tabs::ReportFormat>(report.format), tool,
-                              report.working_directory, out);
-    });
+      diagnostics.push_back({*kind, {diagnostic.line, diagnostic.column, diagnostic.length}, diagnostic.message});
+    }
+    return Report(parts, text, diagnostics, result.errors, result.warnings, report);
   });
 }
 

@@ -122,7 +122,10 @@ TEST(CoreCheck, EveryFormatIsTheProgramsOnEveryFixture) {
         options.working_directory = dir.path();
         const std::string report = tc::CheckReport(c.program, text, {}, options);
         EXPECT_EQ(report, std::string(format) == "text" ? run.stderr_text : run.stdout_text);
-        EXPECT_EQ(tc::Check(c.program, text).failed, run.exit_code == 1);
+        const tc::CheckResult checked = tc::Check(c.program, text);
+        EXPECT_EQ(checked.failed, run.exit_code == 1);
+        // The report of a check already made is the same report.
+        EXPECT_EQ(tc::FormatCheckReport(c.program, text, checked, options), report);
       }
     }
   }
@@ -171,6 +174,10 @@ TEST(CoreCheck, UnknownWarningIsTheUsageErrorsText) {
     EXPECT_STREQ(error.what(), "unknown warning option '-Wno-repeated-kee'; did you mean '-Wno-repeated-key'?");
   }
   EXPECT_THROW(tc::CheckReport(tc::Program::kReltab, "", {{"invalid-integer"}}), std::invalid_argument);
+  // A result that names a kind the program lacks is no result of its check.
+  tc::CheckResult foreign;
+  foreign.diagnostics.push_back({"repeated-kee", tc::Severity::kWarning, 1, 1, 0, "x"});
+  EXPECT_THROW(tc::FormatCheckReport(tc::Program::kWaretab, "", foreign), std::invalid_argument);
 }
 
 TEST(CoreDecompile, EveryFormatIsTheProgramsAndRefusalsToo) {

@@ -15,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text_report.h"
-
 namespace {
 
 namespace tc = tabcompilers;
@@ -158,11 +156,12 @@ val Check(const std::string& program, const val& text, const val& hidden, const 
       messages += diagnostic.message;
       message_ends.push_back(Uint32(messages.size()));
     }
-    const std::string shown = file_name.empty() ? std::string(tc::Facts(which).default_input) : file_name;
+    tc::ReportOptions report;
+    report.file_name = file_name;
     val result = val::object();
     result.set("errors", checked.errors);
     result.set("warnings", checked.warnings);
-    result.set("text", BytesOut(tabs_web::TextReport(checked, bytes, shown)));
+    result.set("text", BytesOut(tc::FormatCheckReport(which, bytes, checked, report)));
     result.set("kindNames", kind_names);
     result.set("severityNames", severity_names);
     result.set("kinds", BytesOut(kind_of));

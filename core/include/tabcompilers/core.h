@@ -147,6 +147,12 @@ struct ReportOptions {
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options = {},
                         const ReportOptions& report = {});
 
+// CheckReport's report of a check already made: `result` is what Check gave for
+// `text`, so that a caller who wants both checks once. Raises
+// std::invalid_argument for a diagnostic whose kind the program lacks.
+std::string FormatCheckReport(Program program, std::string_view text, const CheckResult& result,
+                              const ReportOptions& report = {});
+
 // --- Decompiling
 
 enum class DecompileFormat { kIni, kCsv, kJson };
