@@ -208,7 +208,7 @@ if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$build"/tabcompilers_*.deb "$work/deb"
   # Its man pages are gzipped with neither a name nor a time in the header
   # (gzip -9n: the same pages give the same bytes) and unpack to the pages
-  # of the tree; its copyright file is cmake/copyright, in the
+  # the build made; its copyright file is cmake/copyright, in the
   # machine-readable format.
   for page in man1/waretab.1 man1/reltab.1 man5/waretab.5 man5/reltab.5; do
     packed=$work/deb/usr/share/man/$page.gz
@@ -216,7 +216,7 @@ if command -v dpkg-deb >/dev/null; then
     [[ ! -e $work/deb/usr/share/man/$page ]] || fail "the Debian package has $page uncompressed"
     header=$(od -An -tx1 -N8 "$packed" | tr -d ' \n')
     [[ $header == 1f8b080000000000 ]] || fail "$page.gz has a name or a time stamp: $header"
-    gzip -dc "$packed" | cmp - "$root/man/${page#*/}" || fail "$page.gz is not the page of the tree"
+    gzip -dc "$packed" | cmp - "$build/man/${page#*/}" || fail "$page.gz is not the page the build made"
   done
   copyright=$work/deb/usr/share/doc/tabcompilers/copyright
   [[ -f $copyright ]] || fail "the Debian package has no /usr/share/doc/tabcompilers/copyright: $listing"
