@@ -10,7 +10,7 @@ In Markdown, an example is the fenced block after a line
                   to WORD as the command's input), each followed by what it
                   writes, standard output and standard error as they come.
                   A line "..." stands for any lines, "..." within a line
-                  for any text.
+                  for any text; a CR before a line's end is not shown.
   make            a Makefile: make builds its first target.
   cmake           a CMakeLists.txt body, after cmake_minimum_required and
                   project(): it is configured and built.
@@ -173,7 +173,7 @@ def run_example(kind, text, work, env, args):
     if kind == "console":
         for command, expected in session(text):
             _, output = run(command, work, env)
-            actual = output.rstrip("\n").split("\n") if output else []
+            actual = [line.removesuffix("\r") for line in output.rstrip("\n").split("\n")] if output else []
             if not output_matches(expected, actual):
                 raise Failure("$ {}\nshown:\n{}\ngiven:\n{}".format(
                     command, "\n".join(expected), "\n".join(actual)))
