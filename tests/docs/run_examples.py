@@ -11,6 +11,7 @@ In Markdown, an example is the fenced block after a line
                   writes, standard output and standard error as they come.
                   A line "..." stands for any lines, "..." within a line
                   for any text; a CR before a line's end is not shown.
+  console-build   the same, with build/ the tree's build (--build-dir).
   make            a Makefile: make builds its first target.
   cmake           a CMakeLists.txt body, after cmake_minimum_required and
                   project(): it is configured and built.
@@ -170,6 +171,9 @@ def cmake_project(body, work, env, prefix=None):
 def run_example(kind, text, work, env, args):
     for name in INPUTS:
         shutil.copy(os.path.join(EXAMPLES, name), work)
+    if kind == "console-build":
+        os.symlink(args.build_dir, os.path.join(work, "build"))
+        kind = "console"
     if kind == "console":
         for command, expected in session(text):
             _, output = run(command, work, env)
@@ -190,8 +194,6 @@ def run_example(kind, text, work, env, args):
     elif kind == "cmake":
         cmake_project(text, work, env)
     elif kind == "cmake-package":
-        if not args.build_dir:
-            raise Failure("a cmake-package example needs --build-dir")
         prefix = os.path.join(work, "prefix")
         require(f"cmake --install '{args.build_dir}' --prefix '{prefix}'", work, env)
         package_env = dict(env, PATH=os.path.join(prefix, "bin") + os.pathsep + env["PATH"])
@@ -230,6 +232,9 @@ def main():
     parser.add_argument("--build-dir", help="the build to install for cmake-package examples")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
+    if args.build_dir:
+        args.build_dir = os.path.abspath(args.build_dir)
+    # HOME too is a scratch folder: an example may install under ~.
     env = dict(os.environ, LC_ALL="C.UTF-8",
                PATH=os.pathsep.join([os.path.abspath(b) for b in args.bin] + [os.environ["PATH"]]))
     failures = count = 0
@@ -244,7 +249,11 @@ def main():
         for kind, line, text in examples:
             count += 1
             where = f"{name}:{line}" if line else f"{name} (EXAMPLES)"
+            if kind in ("console-build", "cmake-package") and not args.build_dir:
+                print(f"skip {where}: {kind} needs the install rules (-DTABS_INSTALL=ON)")
+                continue
             with tempfile.TemporaryDirectory() as work:
+                env["HOME"] = work
                 try:
                     run_example(kind, text, work, env, args)
                     print(f"ok   {where}: {kind}")

@@ -119,9 +119,9 @@ cmake --build "$dir" --target clean >/dev/null
 [[ ! -e $dir/tables/versions.dat.part ]] || fail "clean left the records of the failed run"
 echo "package: find_package, CHECK and the dependencies work"
 
-# The library: the README's example, built as written against the installed
-# package (a C++ project finds the package and links tabcompilers::core),
-# compiles the example as a plain run does.
+# The library: the example of docs/library.md, built as written against the
+# installed package (a C++ project finds the package and links
+# tabcompilers::core), compiles the example as a plain run does.
 library=$work/library
 mkdir "$library"
 for file in CMakeLists.txt main.cpp; do
@@ -129,8 +129,8 @@ for file in CMakeLists.txt main.cpp; do
   awk -v marker="<!-- library example: $file -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$root/README.md" >"$library/$file"
-  [[ -s $library/$file ]] || fail "the README has no library example $file"
+    inside { print }' "$root/docs/library.md" >"$library/$file"
+  [[ -s $library/$file ]] || fail "docs/library.md has no library example $file"
 done
 cmake -S "$library" -B "$library/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >"$library.log" 2>&1 ||
   fail "configuring the library example failed: $(cat "$library.log")"
