@@ -2,7 +2,8 @@
 holds a copy of examples/ (items.txt, versions.ini), with the built programs
 first on PATH.
 
-In Markdown, an example is the fenced block after a line
+In Markdown, every relative link must lead to a file, and to a heading of
+it where it names one. An example is the fenced block after a line
 "<!-- example: KIND -->":
 
   console         a session: "$ COMMAND" lines (a "\\" at a line's end
@@ -64,6 +65,32 @@ def markdown_examples(path):
         end = lines.index("```", i + 2)
         found.append((match.group(1), i + 3, "\n".join(lines[i + 2:end]) + "\n"))
     return found
+
+
+def anchors(path):
+    """The anchors GitHub gives the headings of a Markdown file."""
+    found = set()
+    for line in open(path, encoding="utf-8"):
+        if re.match(r"#+ ", line):
+            title = re.sub(r"[^\w\- ]", "", line.lstrip("#").strip().lower())
+            found.add(title.replace(" ", "-"))
+    return found
+
+
+def broken_links(path):
+    """The relative links of a Markdown file whose file or heading is missing."""
+    broken = []
+    text = open(path, encoding="utf-8").read()
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if re.match(r"[a-z]+:", target):
+            continue
+        file, _, anchor = target.partition("#")
+        file = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+        if not os.path.exists(file):
+            broken.append(target)
+        elif anchor and (not file.endswith(".md") or anchor not in anchors(file)):
+            broken.append(target)
+    return broken
 
 
 def roff_text(line):
@@ -240,6 +267,10 @@ def main():
     failures = count = 0
     for path in args.files:
         name = os.path.relpath(path, ROOT) if path.startswith(ROOT) else path
+        if path.endswith(".md"):
+            for target in broken_links(path):
+                print(f"FAIL {name}: the link {target} leads nowhere")
+                failures += 1
         try:
             examples = man_examples(path) if re.search(r"\.[15]$", path) else markdown_examples(path)
         except Failure as failure:
