@@ -139,7 +139,7 @@ cmake --build "$library/build" >"$library.log" 2>&1 || fail "building the librar
   fail "the library example failed: $(cat "$library/stderr")"
 cmp "$plain/items.dat" "$library/items.dat" || fail "the library example's records are not the plain run's"
 grep -qx '[0-9]* records' "$library/stderr" || fail "the library example did not count the records: $(cat "$library/stderr")"
-echo "package: the README's library example builds against the package and compiles the example"
+echo "package: the library example of docs/library.md builds against the package and compiles the example"
 
 # Each bad use stops the configuration with its message; so does asking
 # for another major version.
