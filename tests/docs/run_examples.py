@@ -166,6 +166,15 @@ def output_matches(expected, actual):
     return bool(actual) and line_matches(expected[0], actual[0]) and output_matches(expected[1:], actual[1:])
 
 
+def missing_tool(kind, text):
+    """A tool the example runs that this machine lacks (a bare machine may
+    have neither make nor git), or None."""
+    needed = {"make"} if kind == "make" else set()
+    if kind not in ("records", "make") and re.search(r"(^|[$|&;(] *)git ", str(text), re.M):
+        needed.add("git")
+    return next((tool for tool in sorted(needed) if shutil.which(tool) is None), None)
+
+
 def run(command, cwd, env, stdin=None):
     result = subprocess.run(["bash", "-c", command], cwd=cwd, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, input=stdin, timeout=300)
@@ -282,6 +291,10 @@ def main():
             where = f"{name}:{line}" if line else f"{name} (EXAMPLES)"
             if kind in ("console-build", "cmake-package") and not args.build_dir:
                 print(f"skip {where}: {kind} needs the install rules (-DTABS_INSTALL=ON)")
+                continue
+            tool = missing_tool(kind, text)
+            if tool:
+                print(f"skip {where}: {tool} is not installed")
                 continue
             with tempfile.TemporaryDirectory() as work:
                 env["HOME"] = work
