@@ -19,9 +19,10 @@ foreach(library ${tabs_taken_in})
 endforeach()
 install(TARGETS ${tabs_taken_in} EXPORT tabcompilersTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/tabcompilers)
-install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.1 ${PROJECT_SOURCE_DIR}/man/reltab.1
+# The man pages as the build makes them (man/CMakeLists.txt).
+install(FILES ${PROJECT_BINARY_DIR}/man/waretab.1 ${PROJECT_BINARY_DIR}/man/reltab.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/man/waretab.5 ${PROJECT_SOURCE_DIR}/man/reltab.5
+install(FILES ${PROJECT_BINARY_DIR}/man/waretab.5 ${PROJECT_BINARY_DIR}/man/reltab.5
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
 # The CMake package: find_package(tabcompilers) gives the programs as

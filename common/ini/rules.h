@@ -1,29 +1,46 @@
 // How an INI file is read. Every reader of the file (the index, the check
-// of a table) goes by these functions, so each rule is written once:
+// of a table) goes by these functions, so each rule is written once. The
+// rules are those of the man pages waretab(5) and reltab(5), with the same
+// numbers and words (man/ini_rules.parts), which tests/docs/rules_agree.py
+// holds them to. Under a rule, after "->", what makes it here.
 //
-//  1. The file is bytes; a UTF-8 byte-order mark at its very start is
-//     skipped (LinesOf). Lines end at LF, CR LF or a lone CR (LineSplitter).
-//  2. Blanks are space, tab and vertical tab (IsBlank, TrimBlanks).
-//  3. A line whose first non-blank character is "[" starts a section
-//     (SectionLines). Its name is the text after "[" up to the first "]",
-//     or to the end of the line when there is none, with blanks at both
-//     ends removed; text after the "]" is ignored. The name may be empty.
-//  4. A line whose first non-blank character is ";" is a comment, and a
-//     line of blanks only is ignored (ParseEntryLine). "#" is not a
-//     comment character.
-//  5. Lines before the first section are ignored (SectionLines: a
-//     section's lines run from the line after its own to the next one's).
-//  6. Every other line is an entry of the current section (ParseEntryLine):
-//     the key is the text before the first "=", the value the text after
-//     it, each with blanks at both ends removed. A line with no "=" is a key
-//     with an empty value. Then, if the value has at least two characters
-//     and its first and last are the same quotation mark (" or '), that one
-//     outer pair is removed (Unquote). ";" inside a value is part of it.
+//  1. The file is bytes, taken as they are: no character set is assumed and
+//     nothing is converted. A UTF-8 byte-order mark (EF BB BF) at its very
+//     start is skipped. Lines end at LF, CR LF or a lone CR, mixed as they
+//     come; the last line needs no line end.
+//     -> LinesOf, LineSplitter
+//  2. Blanks are space, tab and vertical tab. Blanks at the start of a line
+//     are ignored, and so are lines of blanks only.
+//     -> IsBlank, TrimBlanks
+//  3. A line whose first non-blank character is "[" starts a section. Its name
+//     is the text after "[" up to the first "]", or to the end of the line
+//     when there is none, with blanks at both ends removed; text after the "]"
+//     is ignored. The name may be empty.
+//     -> SectionLines
+//  4. A line whose first non-blank character is ";" is a comment. "#" is not a
+//     comment character, and there are no comments after an entry: a ";" later
+//     in a line is part of its key or value.
+//     -> ParseEntryLine
+//  5. Lines before the first section are ignored, entries among them. An entry
+//     belongs to the section whose line is the last one before it.
+//     -> SectionLines: a section's lines run from the line after its own to
+//     the next one's
+//  6. Every other line is an entry of the current section: the key is the text
+//     before the first "=", the value the text after it, each with blanks at
+//     both ends removed. A line with no "=" is a key with an empty value, and
+//     a line whose first non-blank character is "=" has the empty key. Then,
+//     if the value has at least two characters and its first and last are the
+//     same quotation mark (" or '), that one outer pair is removed, and blanks
+//     inside it stay; there is no other quoting and no escape.
+//     -> ParseEntryLine, Unquote
 //  7. Sections are listed in file order, repeats included. Key listings and
 //     look-ups address the first section whose name matches with ASCII case
-//     ignored; keys are listed in file order, repeats included, and a
-//     look-up finds the first matching key (IniIndex).
-//  8. There are no size limits.
+//     ignored (the letters A to Z equal a to z; every other byte equals only
+//     itself); keys are listed in file order, repeats included, and a look-up
+//     finds the first matching key.
+//     -> IniIndex
+//  8. There are no size limits: not on the length of a line, a name or a
+//     value, nor on the number of sections and keys.
 #pragma once
 
 #include <cstddef>
@@ -113,8 +130,8 @@ inline Text Unquote(Text value) {
   return value;
 }
 
-// Rules 4 and 6: a line of a section (no line end in it, and not a section
-// line) as an entry, or nothing for a comment or a line of blanks.
+// Rules 2, 4 and 6: a line of a section (no line end in it, and not a
+// section line) as an entry, or nothing for a comment or a line of blanks.
 struct EntryLine {
   Text key;
   Text value;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed programs, found on PATH, decompile the compiled examples to
 # CSV and JSON, and python3's csv and json and jq read them back: one row
-# or object per record with the columns the README gives, the same values
+# or object per record with the columns the man pages give, the same values
 # in both, and the first record's values as the example has them.
 #
 #   tests/install/decompile_formats.sh DIR

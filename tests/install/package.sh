@@ -119,9 +119,9 @@ cmake --build "$dir" --target clean >/dev/null
 [[ ! -e $dir/tables/versions.dat.part ]] || fail "clean left the records of the failed run"
 echo "package: find_package, CHECK and the dependencies work"
 
-# The library: the README's example, built as written against the installed
-# package (a C++ project finds the package and links tabcompilers::core),
-# compiles the example as a plain run does.
+# The library: the example of docs/library.md, built as written against the
+# installed package (a C++ project finds the package and links
+# tabcompilers::core), compiles the example as a plain run does.
 library=$work/library
 mkdir "$library"
 for file in CMakeLists.txt main.cpp; do
@@ -129,8 +129,8 @@ for file in CMakeLists.txt main.cpp; do
   awk -v marker="<!-- library example: $file -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$root/README.md" >"$library/$file"
-  [[ -s $library/$file ]] || fail "the README has no library example $file"
+    inside { print }' "$root/docs/library.md" >"$library/$file"
+  [[ -s $library/$file ]] || fail "docs/library.md has no library example $file"
 done
 cmake -S "$library" -B "$library/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >"$library.log" 2>&1 ||
   fail "configuring the library example failed: $(cat "$library.log")"
@@ -139,7 +139,7 @@ cmake --build "$library/build" >"$library.log" 2>&1 || fail "building the librar
   fail "the library example failed: $(cat "$library/stderr")"
 cmp "$plain/items.dat" "$library/items.dat" || fail "the library example's records are not the plain run's"
 grep -qx '[0-9]* records' "$library/stderr" || fail "the library example did not count the records: $(cat "$library/stderr")"
-echo "package: the README's library example builds against the package and compiles the example"
+echo "package: the library example of docs/library.md builds against the package and compiles the example"
 
 # Each bad use stops the configuration with its message; so does asking
 # for another major version.
@@ -208,7 +208,7 @@ if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$build"/tabcompilers_*.deb "$work/deb"
   # Its man pages are gzipped with neither a name nor a time in the header
   # (gzip -9n: the same pages give the same bytes) and unpack to the pages
-  # of the tree; its copyright file is cmake/copyright, in the
+  # the build made; its copyright file is cmake/copyright, in the
   # machine-readable format.
   for page in man1/waretab.1 man1/reltab.1 man5/waretab.5 man5/reltab.5; do
     packed=$work/deb/usr/share/man/$page.gz
@@ -216,7 +216,7 @@ if command -v dpkg-deb >/dev/null; then
     [[ ! -e $work/deb/usr/share/man/$page ]] || fail "the Debian package has $page uncompressed"
     header=$(od -An -tx1 -N8 "$packed" | tr -d ' \n')
     [[ $header == 1f8b080000000000 ]] || fail "$page.gz has a name or a time stamp: $header"
-    gzip -dc "$packed" | cmp - "$root/man/${page#*/}" || fail "$page.gz is not the page of the tree"
+    gzip -dc "$packed" | cmp - "$build/man/${page#*/}" || fail "$page.gz is not the page the build made"
   done
   copyright=$work/deb/usr/share/doc/tabcompilers/copyright
   [[ -f $copyright ]] || fail "the Debian package has no /usr/share/doc/tabcompilers/copyright: $listing"

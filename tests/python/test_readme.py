@@ -1,4 +1,4 @@
-"""The Python session in README.md ("### Python") runs as shown."""
+"""The Python session in docs/library.md ("## Python") runs as shown."""
 
 import doctest
 import os
@@ -8,9 +8,10 @@ import unittest
 
 
 def readme_session():
-    with open(os.environ["README"], encoding="utf-8") as f:
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "library.md")
+    with open(path, encoding="utf-8") as f:
         readme = f.read()
-    section = readme.split("\n### Python\n", 1)[1].split("\n#", 1)[0]
+    section = readme.split("\n## Python\n", 1)[1].split("\n#", 1)[0]
     # The first indented block that starts with a prompt.
     block = re.search(r"\n\n((?:    >>> .*\n)(?:    .*\n|\n(?=    ))*)", section)
     return textwrap.dedent(block.group(1))
@@ -20,7 +21,7 @@ class Readme(unittest.TestCase):
     def test_session_runs_as_shown(self):
         session = readme_session()
         self.assertIn(">>> import tabcompilers", session)
-        test = doctest.DocTestParser().get_doctest(session, {}, "README.md ### Python", "README.md", 0)
+        test = doctest.DocTestParser().get_doctest(session, {}, "docs/library.md ## Python", "docs/library.md", 0)
         runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
         runner.run(test)
         results = runner.summarize(verbose=False)
