@@ -1,4 +1,4 @@
-#include "common/text/closest_name.h"
+#include "common/text/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/report/error_codes.h"
+#include "common/report/exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plain run's ending: a complete run is silent, and any exception ends
 // it in the report with exit code 1, never in an abort.
-#include "common/cli/failures.h"
+#include "common/cli/program_main.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

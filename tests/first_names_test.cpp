@@ -1,4 +1,4 @@
-#include "common/text/first_names.h"
+#include "common/text/names.h"
 
 #include <gtest/gtest.h>
 

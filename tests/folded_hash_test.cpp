@@ -1,4 +1,4 @@
-#include "common/text/folded_hash.h"
+#include "common/text/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/text/repeat_suffix.h"
+#include "common/text/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/text/string_list.h"
+#include "common/text/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The --verbose lines.
-#include "common/cli/summary_line.h"
+#include "common/cli/program_main.h"
 
 #include <gtest/gtest.h>
 

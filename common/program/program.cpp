@@ -1,4 +1,4 @@
-#include "common/check/check_run.h"
+#include "common/program/program.h"
 
 namespace tabs {
 
