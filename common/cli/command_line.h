@@ -1,11 +1,12 @@
-// What a program's command line asks for, the table of its options, and
-// the parser that reads it.
+// What a program's command line asks for, the table of its options, the
+// parser that reads it, and the texts about the program's use that the
+// table drives.
 //
 //   PROGRAM [OPTION]... [INPUT]
 //
 // Both programs take the same options; each option is one row of the table,
-// and the parser and the help (usage.h) are driven by it. The parser reads
-// by the conventions of GNU getopt_long:
+// and the parser and the help (HelpText, below) are driven by it. The parser
+// reads by the conventions of GNU getopt_long:
 //
 // - options and operands in any order; "--" ends the options, and "-" is an
 //   operand (standard input);

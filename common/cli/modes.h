@@ -29,15 +29,15 @@ namespace tabs {
 //       ...
 //   FILE: N errors, M warnings
 //
-// with the source and caret lines (common/check/check_output.h) unless
-// --no-caret leaves them out. In a machine format (diagnostics_format.h),
+// with the source and caret lines (SourceExcerpt, common/check/check_output.h)
+// unless --no-caret leaves them out. In a machine format (ReportFormat),
 // on standard output or to the FILE that -o names, and nothing on standard
 // error. In every format, a warning that a -Wno-NAME option hides is
 // neither written nor counted. A missing default input is the
 // empty table the plain run reads: in text a note before the summary says
 // so. An input that cannot be read (a named one that is missing among them:
 // there is nothing to check), or one cut short while it was read, ends the
-// check with one line, as any other failure does (failures.h).
+// check with one line, as any other failure does (program_main.h).
 
 struct CheckModeOptions {
   ReportFormat format = ReportFormat::kText;

@@ -106,8 +106,8 @@ void RemoveTemporaryFileOnEndingSignals() {
 //     WriteBehind      the record writes, on a thread of their own, where
 //                      the program asks for it (write_behind.h)
 //     PreopenedFile    the INPUT named on the command line, opened before
-//                      the output is created (preopened_file.h)
-//     StandardStreams  "-" as standard input or output (standard_streams.h)
+//                      the output is created (file_system.h)
+//     StandardStreams  "-" as standard input or output (file_system.h)
 //     file_system      the system's own, or a test's
 //
 // An input named on the command line is opened before the output is

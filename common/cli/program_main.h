@@ -1,7 +1,8 @@
 // The whole of a program's main: the process set up, the command line
 // read, and the mode it asks for run with the program's own parts. Both
 // programs are this one routine over their own conversion, check and
-// decompiler.
+// decompiler. With it: how a failed run ends, in every mode, and the lines
+// --verbose prints after a complete one.
 #pragma once
 
 #include <cstddef>

@@ -39,7 +39,7 @@ class FileContents {
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  bool file_mapped_ = false;  // the file's pages, watched for faults (mapping_faults.h)
+  bool file_mapped_ = false;  // the file's pages, watched for faults (WatchMapping)
   bool lent_ = false;         // the file system's own memory: neither unmapped nor watched
 };
 
@@ -50,9 +50,9 @@ class FileContents {
 // A regular file is mapped, as large as it is when opened. Should another
 // process change it in place meanwhile, the run may see some of the change;
 // should it cut the file short, the run ends with the report of a failed
-// read (mapping_faults.h). Other files are read to their end. A file system
-// that lends its files' memory (FileSystem::LendsMappedFiles) gives the
-// contents that memory, which must outlive them.
+// read (WatchMapping, below). Other files are read to their end. A file
+// system that lends its files' memory (FileSystem::LendsMappedFiles) gives
+// the contents that memory, which must outlive them.
 std::optional<FileContents> ReadWholeFile(FileSystem& file_system, const char* path);
 
 // The same from `fd`, open for reading, which is left open: for a reader
@@ -89,7 +89,7 @@ void UnwatchMapping(const void* start);
 // and kept open while the run uses it, so that a run that found fault with
 // what it read can ask whether another process cut the file short under
 // it. A cut that ends inside the last page of a mapped file raises no bus
-// error (mapping_faults.h): the rest of that page reads as zeros.
+// error (WatchMapping, above): the rest of that page reads as zeros.
 
 class WholeInput {
  public:

@@ -53,7 +53,7 @@ TextFileWriter::TextFileWriter(FileSystem& file_system, const std::string& path)
     return;
   }
   // Each name is registered before the file is made, with the ending
-  // signals held, so that a run they end removes it (temporary_slot.h).
+  // signals held, so that a run they end removes it (RegisterTemporary, text_file.h).
   const mode_t mode = exists ? status.st_mode & 07777 : 0666;
   const EndingSignalsHeld held;
   for (unsigned attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {

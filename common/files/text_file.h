@@ -23,9 +23,9 @@ bool WriteText(int fd, std::string_view text);
 // a new file beside it, which replaces it by rename only once every byte is
 // written and closed; on any failure the file stays as it was and the new
 // one is removed. The new file's name is registered while it exists, for
-// a run ended by a signal to remove it (temporary_slot.h). The new file is
-// made with the permission bits of the one it replaces (less the umask), or
-// 0666 less the umask. A FIFO or a device is opened for writing only and
+// a run ended by a signal to remove it (RegisterTemporary, below). The new
+// file is made with the permission bits of the one it replaces (less the
+// umask), or 0666 less the umask. A FIFO or a device is opened for writing only and
 // written directly.
 //
 // A failure raises EInOutError with the failed call's errno.

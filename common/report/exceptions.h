@@ -78,7 +78,8 @@ std::string InOutErrorMessage(int code);
 
 [[noreturn]] void RaiseInOutError(int code);
 // EInOutError for a system call that failed with `error_number`: the I/O
-// error code of the same meaning (error_codes.h), and the errno kept.
+// error code of the same meaning (SystemErrorCode, below), and the errno
+// kept.
 [[noreturn]] void RaiseSystemError(int error_number);
 [[noreturn]] void RaiseConvertError(std::string message);
 [[noreturn]] void RaiseOutOfMemory();
