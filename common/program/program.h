@@ -40,7 +40,14 @@ struct CheckFindings {
 
 // Runs `check` over `file_bytes` and keeps the diagnostics that `shown`
 // lets through.
-CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const WarningSwitches& shown);
+inline CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const WarningSwitches& shown) {
+  CheckFindings findings{check(file_bytes)};
+  std::erase_if(findings.diagnostics, [&shown](const Diagnostic& d) { return !shown.Shows(*d.kind); });
+  for (const Diagnostic& diagnostic : findings.diagnostics) {
+    ++(diagnostic.severity() == Severity::kError ? findings.errors : findings.warnings);
+  }
+  return findings;
+}
 
 // What the help says of one program, and the names and size its files have.
 struct ProgramInfo {
