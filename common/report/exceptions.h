@@ -1,5 +1,6 @@
-// The exceptions that end a run. Each records the address of the code that
-// raised it, which the report shows counted from the program's load address.
+// The exceptions that end a run, the system error codes they carry, and the
+// exception being handled. Each records the address of the code that raised
+// it, which the report shows counted from the program's load address.
 //
 // Raise them through the Raise* functions below: they are kept out of line
 // so that their return address is the raising code's own.

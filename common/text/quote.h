@@ -1,3 +1,6 @@
+// Texts quoted for where they are written: file names and arguments in
+// messages (below), and JSON strings (AppendJsonString, further below).
+//
 // File names and arguments in messages, quoted as GNU tools quote them, so
 // that a name holding a blank, a quote or a control character still makes a
 // message of one line that a shell user can paste back:

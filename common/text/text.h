@@ -1,5 +1,7 @@
 // Texts: byte strings of any length, one byte per character, exactly as the
-// input holds them. Characters are numbered from 1 in Slice.
+// input holds them. Characters are numbered from 1 in Slice. With them, the
+// two forms a text takes in the records and the messages besides itself: a
+// counted string, and bytes as hex digits.
 #pragma once
 
 #include <algorithm>
