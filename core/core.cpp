@@ -13,13 +13,10 @@
 #include <stdexcept>
 
 #include "common/check/check_output.h"
-#include "common/check/check_report.h"
-#include "common/check/check_run.h"
-#include "common/check/warning_switches.h"
+#include "common/program/program.h"
+#include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
 #include "common/files/memory_file_system.h"
-#include "common/program/program.h"
-#include "common/report/current_exception.h"
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
 #include "common/text/quote.h"

@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "common/check/check_report.h"
+#include "common/check/check_output.h"
 #include "common/check/diagnostic.h"
-#include "common/check/source_excerpt.h"
 #include "common/report/exceptions.h"
-#include "common/text/json_writing.h"
+#include "common/text/quote.h"
 #include "common/text/text.h"
 #include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"

@@ -27,7 +27,7 @@
 
 #include "common/decompile/decompiler.h"
 #include "common/report/exceptions.h"
-#include "common/text/json_writing.h"
+#include "common/text/quote.h"
 #include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "reltab/convert_versions.h"

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "common/ini/ini_file.h"
-#include "common/ini/ini_index.h"
-#include "common/text/string_list.h"
+#include "common/text/names.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
@@ -149,15 +148,15 @@ void CheckReader(Text bytes, const IniReference& reference, bool real) {
       const Text value = *reference.FindValue(section.name, key);
       Expect(ini.ReadText(section.name, key, fallback) == value, "reader: wrong value");
       const std::optional<std::int32_t> number = ReferenceInteger(value);
-      Expect(ini.ReadNumber(section.name, key, -3) == number.value_or(-3), "reader: wrong number");
-      if (number) Expect(ini.ReadInteger(section.name, key, "") == *number, "reader: wrong integer");
+      Expect(ini.ReadIntegerOr(section.name, key, -3) == number.value_or(-3), "reader: wrong number");
+      if (number) Expect(ini.ReadIntegerOrRaise(section.name, key, "") == *number, "reader: wrong integer");
       Expect(ini.ReadFlag(section.name, key, true) == (number.value_or(1) != 0), "reader: wrong flag");
     }
     // No key can hold a line end, so this one is missing everywhere.
     Expect(ini.ReadText(section.name, "\n", fallback).data() == fallback.data(),
            "reader: a missing key does not give the fallback");
   }
-  Expect(ini.ReadNumber("\n", "\n", 42) == 42, "reader: a missing section gives a number");
+  Expect(ini.ReadIntegerOr("\n", "\n", 42) == 42, "reader: a missing section gives a number");
 
   // A missing file reads as a file without sections.
   IniFile missing(files.Path("missing.ini"), files.System());

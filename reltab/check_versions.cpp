@@ -7,11 +7,8 @@
 #include <utility>
 
 #include "common/check/section_walk.h"
-#include "common/check/warnings.h"
-#include "common/text/closest_name.h"
-#include "common/text/first_names.h"
+#include "common/text/names.h"
 #include "common/text/parse_integer.h"
-#include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 #include "reltab/section_naming.h"
 #include "reltab/version_record.h"

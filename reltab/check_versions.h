@@ -17,7 +17,7 @@ namespace tabs {
 std::vector<Diagnostic> CheckVersions(std::string_view file_bytes);
 
 // The kinds of problem the check of a version list finds (besides those
-// that both programs share, common/check/warnings.h), and the list of them
+// that both programs share, common/check/section_walk.h), and the list of them
 // all.
 extern const DiagnosticKind kMissingVcrAdress;
 extern const DiagnosticKind kInvalidVcrAdress;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/decompile/decompiler.h"
-#include "common/text/hex_digits.h"
+#include "common/text/text.h"
 #include "reltab/possible_records.h"
 
 namespace tabs {

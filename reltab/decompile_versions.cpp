@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "common/decompile/decompiler.h"
-#include "common/ini/ini_writing.h"
+#include "common/ini/rules.h"
 #include "reltab/convert_versions.h"
 #include "reltab/decoded_versions.h"
 #include "reltab/version_table.h"

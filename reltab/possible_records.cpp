@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/ini/ini_writing.h"
 #include "common/ini/rules.h"
-#include "common/text/hex_digits.h"
+#include "common/text/text.h"
 
 namespace tabs {
 

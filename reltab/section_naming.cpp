@@ -6,7 +6,7 @@
 
 #include "common/decompile/decompiler.h"
 #include "common/ini/rules.h"
-#include "common/text/repeat_suffix.h"
+#include "common/text/names.h"
 #include "common/text/text.h"
 
 namespace tabs {

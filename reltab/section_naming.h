@@ -20,15 +20,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/text/first_names.h"
-#include "common/text/folded_hash.h"
+#include "common/text/names.h"
 #include "common/text/text.h"
 #include "reltab/version_record.h"
 
 namespace tabs {
 
 // The mark of the "~2", "~3", ... that lengthen a stored name
-// (common/text/repeat_suffix.h); the check of a version list knows it.
+// (common/text/names.h); the check of a version list knows it.
 inline constexpr char kCutNameMark = '~';
 
 // The full name to write is `stored` followed by `suffix`.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/text/counted_string.h"
+#include "common/text/text.h"
 
 namespace tabs {
 

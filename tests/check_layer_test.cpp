@@ -7,7 +7,6 @@
 
 #include "common/check/diagnostic.h"
 #include "common/check/section_walk.h"
-#include "common/check/warnings.h"
 #include "tests/support/line_ends.h"
 
 using namespace tabs;

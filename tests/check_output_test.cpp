@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/check/check_output.h"
-#include "common/check/check_report.h"
 
 using namespace tabs;
 
@@ -48,7 +47,7 @@ TEST(CheckFormatsTest, CountsColumnsInCharacters) {
       {"ab", 9, 3},
   };
   for (const ColumnCase& c : cases) {
-    EXPECT_EQ(CharacterColumn(c.line, c.byte_column), c.character_column) << c.line << " " << c.byte_column;
+    EXPECT_EQ(Utf16Column(c.line, c.byte_column), c.character_column) << c.line << " " << c.byte_column;
   }
 }
 
@@ -71,7 +70,7 @@ TEST(CheckFormatsTest, SpansCoverWholeCharactersAndNeverRunBackwards) {
       {"\xFFx", {1, 1, 2}, 1, 3},
   };
   for (const SpanCase& c : cases) {
-    const ColumnSpan span = CharacterColumns(c.line, c.place);
+    const ColumnSpan span = Utf16Columns(c.line, c.place);
     EXPECT_EQ(span.start, c.start) << c.line << " " << c.place.column << "+" << c.place.length;
     EXPECT_EQ(span.end, c.end) << c.line << " " << c.place.column << "+" << c.place.length;
   }

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/check/warning_switches.h"
+#include "common/check/diagnostic.h"
 
 #include <gtest/gtest.h>
 

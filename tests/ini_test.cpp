@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/ini/ini_file.h"
-#include "common/ini/ini_index.h"
 #include "common/report/exceptions.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -299,13 +298,13 @@ TEST(IniFileTest, ReadIntegerRaisesForAnythingButAnInteger) {
   TempDir dir;
   WriteFile(dir / "a.ini", "[S]\nn=$10\nlong=000000000000000000042\nbad=12ab\nmin=-2147483648\n");
   IniFile ini(dir / "a.ini", RealFileSystem());
-  EXPECT_EQ(ini.ReadInteger("S", "n", ""), 16);
-  EXPECT_EQ(ini.ReadInteger("S", "long", ""), 42);
-  EXPECT_EQ(ini.ReadInteger("S", "min", ""), -2147483647 - 1);
-  EXPECT_EQ(ini.ReadInteger("S", "missing", "7"), 7);
+  EXPECT_EQ(ini.ReadIntegerOrRaise("S", "n", ""), 16);
+  EXPECT_EQ(ini.ReadIntegerOrRaise("S", "long", ""), 42);
+  EXPECT_EQ(ini.ReadIntegerOrRaise("S", "min", ""), -2147483647 - 1);
+  EXPECT_EQ(ini.ReadIntegerOrRaise("S", "missing", "7"), 7);
   const auto message = [&](Text key) {
     try {
-      ini.ReadInteger("S", key, "");
+      ini.ReadIntegerOrRaise("S", key, "");
     } catch (const EConvertError& e) {
       return std::string(e.Message());
     }
@@ -319,11 +318,11 @@ TEST(IniFileTest, NumbersAndFlagsFallBackOnAnythingButAnInteger) {
   TempDir dir;
   WriteFile(dir / "a.ini", "[S]\nn=$10\nbad=12ab\nempty=\nzero=0x0\nno=no\nminus=-1\nbig=4294967295\n");
   IniFile ini(dir / "a.ini", RealFileSystem());
-  EXPECT_EQ(ini.ReadNumber("S", "n", 7), 16);
-  EXPECT_EQ(ini.ReadNumber("S", "bad", 7), 7);
-  EXPECT_EQ(ini.ReadNumber("S", "empty", 7), 7);
-  EXPECT_EQ(ini.ReadNumber("S", "missing", 7), 7);
-  EXPECT_EQ(ini.ReadNumber("S", "big", 0), 0);
+  EXPECT_EQ(ini.ReadIntegerOr("S", "n", 7), 16);
+  EXPECT_EQ(ini.ReadIntegerOr("S", "bad", 7), 7);
+  EXPECT_EQ(ini.ReadIntegerOr("S", "empty", 7), 7);
+  EXPECT_EQ(ini.ReadIntegerOr("S", "missing", 7), 7);
+  EXPECT_EQ(ini.ReadIntegerOr("S", "big", 0), 0);
   EXPECT_FALSE(ini.ReadFlag("S", "zero", true));
   EXPECT_TRUE(ini.ReadFlag("S", "no", true));
   EXPECT_FALSE(ini.ReadFlag("S", "no", false));

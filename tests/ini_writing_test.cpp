@@ -1,11 +1,11 @@
-#include "common/ini/ini_writing.h"
+#include "common/ini/rules.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "common/ini/ini_index.h"
+#include "common/ini/ini_file.h"
 
 using namespace tabs;
 

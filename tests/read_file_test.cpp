@@ -1,4 +1,3 @@
-#include "common/files/mapping_faults.h"
 #include "common/files/read_file.h"
 
 #include <fcntl.h>

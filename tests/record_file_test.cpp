@@ -5,7 +5,6 @@
 #include <array>
 #include <cerrno>
 
-#include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 #include "tests/support/scripted_file_system.h"
 #include "tests/support/temp_dir.h"

@@ -1,5 +1,5 @@
 // The source line and caret line under a diagnostic.
-#include "common/check/source_excerpt.h"
+#include "common/check/check_output.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/decompile/table_writing.h"
-#include "common/text/json_writing.h"
+#include "common/text/quote.h"
 #include "common/text/utf8.h"
 
 using namespace tabs;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/text/counted_string.h"
 
 using namespace tabs;
 

@@ -1,6 +1,6 @@
 // The -W options of the check: which warnings are shown, and the usage
 // problem with a name that is no warning of the program.
-#include "common/check/warning_switches.h"
+#include "common/check/diagnostic.h"
 
 #include <gtest/gtest.h>
 

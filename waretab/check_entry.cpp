@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "common/check/warnings.h"
-#include "common/text/repeat_suffix.h"
+#include "common/check/section_walk.h"
+#include "common/text/names.h"
 #include "waretab/check_items.h"
 #include "waretab/item_record.h"
 

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "common/check/section_walk.h"
-#include "common/check/warnings.h"
-#include "common/text/first_names.h"
+#include "common/text/names.h"
 #include "common/text/text.h"
 #include "waretab/check_entry.h"
 #include "waretab/value_forms.h"

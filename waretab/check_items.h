@@ -17,7 +17,7 @@ namespace tabs {
 std::vector<Diagnostic> CheckItems(std::string_view file_bytes);
 
 // The kinds of problem the check of an item list finds (besides those that
-// both programs share, common/check/warnings.h), and the list of them all.
+// both programs share, common/check/section_walk.h), and the list of them all.
 extern const DiagnosticKind kInvalidKey;
 extern const DiagnosticKind kInvalidValue;
 extern const DiagnosticKind kRepeatedDefault;

@@ -9,7 +9,7 @@
 #include "common/files/record_file.h"
 #include "common/ini/ini_file.h"
 #include "common/text/parse_integer.h"
-#include "common/text/string_list.h"
+#include "common/text/names.h"
 #include "common/text/text.h"
 #include "waretab/item_record.h"
 #include "waretab/value_forms.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/files/conversion.h"
+#include "common/files/record_file.h"
 #include "common/files/file_system.h"
 
 namespace tabs {

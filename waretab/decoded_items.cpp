@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "common/decompile/decompiler.h"
-#include "common/text/hex_digits.h"
+#include "common/text/text.h"
 #include "waretab/item_placement.h"
 
 namespace tabs {

@@ -37,9 +37,9 @@
 #include <cstdint>
 
 #include "common/decompile/decompiler.h"
-#include "common/ini/ini_writing.h"
-#include "common/text/hex_digits.h"
-#include "common/text/repeat_suffix.h"
+#include "common/ini/rules.h"
+#include "common/text/text.h"
+#include "common/text/names.h"
 #include "waretab/convert_items.h"
 #include "waretab/decoded_items.h"
 #include "waretab/item_table.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/decompile/decompiler.h"
-#include "common/ini/ini_writing.h"
-#include "common/text/hex_digits.h"
+#include "common/ini/rules.h"
+#include "common/text/text.h"
 
 namespace tabs {
 

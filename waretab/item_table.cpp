@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/text/hex_digits.h"
+#include "common/text/text.h"
 #include "waretab/decoded_items.h"
 
 namespace tabs {

@@ -44,7 +44,7 @@ inline std::string NumberedSectionName(std::size_t number) {
 
 // The mark of the "_2", "_3", ... that the decompiler writes after the four
 // characters of a key that the records repeat within a section
-// (common/text/repeat_suffix.h). The conversion reads only the four, and
+// (common/text/names.h). The conversion reads only the four, and
 // the check knows the mark.
 inline constexpr char kRepeatedKeyMark = '_';
 

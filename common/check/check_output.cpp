@@ -1,9 +1,11 @@
 #include "common/check/check_output.h"
 
-#include "common/check/source_excerpt.h"
-#include "common/files/standard_streams.h"
-#include "common/text/hex_digits.h"
-#include "common/text/json_writing.h"
+#include <algorithm>
+#include <vector>
+
+#include "common/files/file_system.h"
+#include "common/text/text.h"
+#include "common/text/quote.h"
 #include "common/text/utf8.h"
 
 namespace tabs {
@@ -168,7 +170,7 @@ void WriteSarifLog(const CheckedFile& report, const SarifTool& tool, std::string
          Member("informationUri", "man:" + std::string(tool.name) + "(1)") + ",\n          \"rules\": [" +
          Rules(tool) + "\n          ]\n        }\n      }";
   out += bases;
-  // Columns count what editors count (check_report.h); lines end as the
+  // Columns count what editors count (Utf16Column, utf8.h); lines end as the
   // programs read them, a lone CR too.
   out += ",\n      \"columnKind\": \"utf16CodeUnits\"";
   out += ",\n      \"newlineSequences\": [\"\\r\\n\", \"\\n\", \"\\r\"]";
@@ -177,7 +179,7 @@ void WriteSarifLog(const CheckedFile& report, const SarifTool& tool, std::string
   const char* separator = "\n        {";
   for (const Diagnostic& diagnostic : report.diagnostics) {
     const Place& place = diagnostic.place;
-    const ColumnSpan columns = CharacterColumns(lines.Line(place.line), place);
+    const ColumnSpan columns = Utf16Columns(lines.Line(place.line), place);
     out += separator;
     separator = ",\n        {";
     out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
@@ -243,7 +245,7 @@ void WriteGithubCommands(const CheckedFile& report, OutputPieces& pieces) {
       out += ",";
     }
     out += "line=" + std::to_string(diagnostic.place.line);
-    out += ",col=" + std::to_string(CharacterColumn(lines.Line(diagnostic.place.line), diagnostic.place.column));
+    out += ",col=" + std::to_string(Utf16Column(lines.Line(diagnostic.place.line), diagnostic.place.column));
     out += ",title=";
     AppendEscaped(out, diagnostic.kind->name, true);
     out += "::";
@@ -255,6 +257,127 @@ void WriteGithubCommands(const CheckedFile& report, OutputPieces& pieces) {
 
 std::string GithubCommands(const CheckedFile& report) {
   return FormattedWhole([&report](OutputPieces& out) { WriteGithubCommands(report, out); });
+}
+
+SourceLineCursor::SourceLineCursor(Text file_bytes)
+    : begin_(LinesOf(file_bytes).data()),
+      end_(begin_ + LinesOf(file_bytes).size()),
+      splitter_(end_),
+      line_(begin_) {}
+
+Text SourceLineCursor::Line(std::size_t number) {
+  if (number < number_) {
+    splitter_ = LineSplitter(end_);
+    line_ = begin_;
+    number_ = 1;
+  }
+  while (number_ < number && line_ != end_) {
+    line_ = splitter_.NextLine(splitter_.LineEnd(line_));
+    ++number_;
+  }
+  return Text(line_, static_cast<std::size_t>(splitter_.LineEnd(line_) - line_));
+}
+
+std::vector<Text> SourceLines(const CheckedFile& report) {
+  std::vector<Text> lines;
+  lines.reserve(report.diagnostics.size());
+  SourceLineCursor cursor(report.file_bytes);
+  for (const Diagnostic& diagnostic : report.diagnostics) lines.push_back(cursor.Line(diagnostic.place.line));
+  return lines;
+}
+
+namespace {
+
+constexpr std::size_t kTabStop = 8;
+constexpr std::size_t kLineNumberWidth = 5;
+
+// A piece of the source line as it is shown: the bytes [begin, end) of the
+// line, and the columns of its shown form.
+struct Shown {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t columns;
+};
+
+
+// "<U+XXXX>", four hex digits or more.
+std::string CodePointEscape(char32_t c) {
+  std::string digits;
+  for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kUpperHexDigits[c & 0xF]);
+  return "<U+" + digits + ">";
+}
+
+// The line as it is shown, into `out`, and the pieces it is made of.
+std::vector<Shown> ShowLine(Text line, std::string& out) {
+  std::vector<Shown> pieces;
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t before = out.size();
+    std::size_t length = Utf8SequenceLength(line.substr(at));
+    const char32_t c = length > 0 ? DecodeUtf8(line.substr(at), length) : 0;
+    // Every piece but a character shown as itself is ASCII, a column a byte.
+    std::size_t columns = 0;
+    if (length == 0) {
+      const auto byte = static_cast<unsigned char>(line[at]);
+      AppendHexByte(out.append("<"), byte, kLowerHexDigits);
+      out.append(">");
+      length = 1;
+      columns = out.size() - before;
+    } else if (c == '\t') {
+      columns = kTabStop - column % kTabStop;
+      out.append(columns, ' ');
+    } else if (IsShownByCodePoint(c)) {
+      out += CodePointEscape(c);
+      columns = out.size() - before;
+    } else {
+      out.append(line.substr(at, length));
+      columns = DisplayColumns(c);
+    }
+    pieces.push_back({at, at + length, columns});
+    column += columns;
+    at += length;
+  }
+  return pieces;
+}
+
+std::string Gutter(std::string_view number) {
+  std::string gutter(number.size() < kLineNumberWidth ? kLineNumberWidth - number.size() : 0, ' ');
+  return gutter.append(number).append(" | ");
+}
+
+}  // namespace
+
+std::string SourceExcerpt(Text line, const Place& place) {
+  const std::string number = std::to_string(place.line);
+  std::string excerpt = Gutter(number);
+  const std::vector<Shown> pieces = ShowLine(line, excerpt);
+  excerpt += '\n';
+  excerpt += Gutter(std::string(number.size(), ' '));
+
+  // The bytes pointed at, as offsets into the line, and the columns of the
+  // pieces that hold them: the "^" stands in the first column, a "~" in each
+  // further one. A range of no columns (a combining mark) gets the "^" alone.
+  const std::size_t first = std::min(place.column > 0 ? place.column - 1 : 0, line.size());
+  const std::size_t last = std::min(first + place.length, line.size());  // one past
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool started = false;
+  for (const Shown& piece : pieces) {
+    if (piece.end <= first) {
+      start += piece.columns;
+      continue;
+    }
+    if (!started) {
+      end = start;
+      started = true;
+    } else if (piece.begin >= last) {
+      break;
+    }
+    end += piece.columns;
+  }
+  excerpt.append(start, ' ').append("^");
+  if (place.length > 0 && end > start + 1) excerpt.append(end - start - 1, '~');
+  return excerpt += '\n';
 }
 
 }  // namespace tabs

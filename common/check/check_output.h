@@ -1,5 +1,5 @@
 // The check's report in the format chosen, written in pieces as it is
-// formatted (output_pieces.h), so that what is held beside the diagnostics
+// formatted (OutputPieces, below), so that what is held beside the diagnostics
 // stays one piece whatever their number.
 //
 //   text    FILE:LINE:COL: warning: TEXT [-WNAME], as gcc writes it
@@ -11,15 +11,149 @@
 // the format gives it whole, for tests and small inputs.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "common/check/check_report.h"
-#include "common/check/diagnostics_format.h"
-#include "common/check/output_pieces.h"
+#include "common/check/diagnostic.h"
+#include "common/ini/rules.h"
+#include "common/text/text.h"
+#include "common/text/utf8.h"
 
 namespace tabs {
+
+// How the check writes what it finds: text for people, on standard error;
+// the others for programs, on standard output or to a FILE.
+//
+//   text    FILE:LINE:COL: warning: TEXT [-WNAME], as gcc writes it
+//   json    one document: the file, every diagnostic and the counts
+//   sarif   a SARIF 2.1.0 log, for code scanning services
+//   github  GitHub Actions workflow commands, one line per diagnostic
+
+enum class ReportFormat { kText, kJson, kSarif, kGithub };
+
+// The names --diagnostics-format takes, in the order of the enumeration.
+inline constexpr std::string_view kReportFormatNames[] = {"text", "json", "sarif", "github"};
+
+// Output written in pieces as it is formatted, so that the text of many
+// diagnostics is never held whole beside them: a formatter appends to
+// text() and calls Done() after each item; once the text held reaches
+// about kPieceSize bytes it goes to the writer. Finish() hands on the rest.
+
+class OutputPieces {
+ public:
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  using Writer = std::function<void(std::string_view piece)>;
+  explicit OutputPieces(Writer writer) : writer_(std::move(writer)) { text_.reserve(kPieceSize); }
+
+  std::string& text() { return text_; }
+
+  // After an item: writes what is held when it is a piece's worth.
+  void Done() {
+    if (text_.size() >= kPieceSize) Flush();
+  }
+
+  // Writes what is held.
+  void Finish() { Flush(); }
+
+ private:
+  void Flush() {
+    if (text_.empty()) return;
+    writer_(text_);
+    text_.clear();
+  }
+
+  Writer writer_;
+  std::string text_;
+};
+
+// Formats with `format(OutputPieces&)` into one string: for tests and short
+// outputs.
+template <typename Format>
+std::string FormattedWhole(Format format) {
+  std::string whole;
+  OutputPieces pieces([&whole](std::string_view piece) { whole.append(piece); });
+  format(pieces);
+  pieces.Finish();
+  return whole;
+}
+
+// What the check of one file found, as the formats write it.
+
+struct CheckedFile {
+  std::string_view path;                    // the input's path as named, "-" for standard input
+  Text file_bytes;                          // the whole input, for the source lines
+  std::span<const Diagnostic> diagnostics;  // those written, in line order
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+};
+
+// The source lines of a file, by line number, each without its line end.
+// Asked for in ascending order (a number may be asked for again), as the
+// diagnostics come, the file is walked once; a smaller number than the last
+// starts the walk again.
+class SourceLineCursor {
+ public:
+  explicit SourceLineCursor(Text file_bytes);
+
+  // Line `number` (1-based); empty past the last line.
+  Text Line(std::size_t number);
+
+ private:
+  const char* begin_;
+  const char* end_;
+  LineSplitter splitter_;
+  const char* line_;
+  std::size_t number_ = 1;
+};
+
+// The source line of each diagnostic, in the same order, without its line
+// end; found in one pass over the file, since the diagnostics come in line
+// order.
+std::vector<Text> SourceLines(const CheckedFile& report);
+
+// The UTF-16 columns (Utf16Columns, utf8.h) of the bytes `place` points at.
+inline ColumnSpan Utf16Columns(Text line, const Place& place) {
+  return Utf16Columns(line, place.column, place.length);
+}
+
+// The source line and caret line that the text form of the check prints
+// under each diagnostic, laid out as gcc 12 lays out its own:
+//
+//   items.txt:4:17: error: key '0A1F': value 'Hammer,01020X0405' is not ...
+//       4 | 0A1F=Hammer,01020X0405
+//         |                 ^~
+//
+// The line number stands right-aligned in five columns (more for a longer
+// number) before " | ", so that neither line reads as a diagnostic of the
+// form "FILE:LINE:COL: error: TEXT". A "^" stands under the first byte the
+// diagnostic is about and a "~" under every further one; a length of 0
+// gives the "^" alone, under the byte after the gap.
+//
+// The source line is shown so that no byte of it can steer a terminal, and
+// the caret line stays aligned with it:
+//  - a tab is expanded to spaces, up to the next multiple of 8 columns;
+//  - a control character (C0, DEL, C1), a bidirectional formatting
+//    character, the line and paragraph separators and the zero-width and
+//    other invisible characters are shown as "<U+XXXX>", and a byte that is
+//    not part of a valid UTF-8 character as "<xx>", as gcc shows them; the
+//    "^~" spans the whole of such a text;
+//  - every other UTF-8 character is shown as it is, in the columns a
+//    terminal gives it: two for a wide one (CJK, Hangul, kana, fullwidth
+//    forms, most emoji), none for a combining mark, one for the rest
+//    (DisplayColumns in utf8.h).
+// A long line is shown whole, as gcc shows it.
+
+// The two lines shown under a diagnostic at `place`, which lies in `line`
+// (the text of line number place.line without its line end, as
+// SourceLines above finds it), each ending in "\n". A column
+// past the end of the line points just after it.
+std::string SourceExcerpt(Text line, const Place& place);
 
 // --- JSON
 //
@@ -37,7 +171,7 @@ namespace tabs {
 // "file" is the input's path as named, "-" for standard input. Line and
 // column are those of the text format (the column and the length
 // count bytes); "name" is the kind's, for errors too. Texts are written as
-// common/text/json_writing.h writes them.
+// AppendJsonString (common/text/quote.h) writes them.
 void WriteJsonDiagnostics(const CheckedFile& report, OutputPieces& out);
 std::string JsonDiagnostics(const CheckedFile& report);
 
@@ -47,7 +181,7 @@ std::string JsonDiagnostics(const CheckedFile& report);
 // one run of the program, each kind of problem a rule (its name the rule's
 // id, its description the rule's), each diagnostic a result at a region of
 // the input. The run declares the kind of column it counts, UTF-16 code
-// units (check_report.h), which is also the kind a reader assumes where a
+// units (Utf16Columns, utf8.h), which is also the kind a reader assumes where a
 // log names none, and the line ends the programs read (LF, CR LF and a
 // lone CR), so that a line number means the same line to a reader. A
 // region that points at no bytes is empty (endColumn == startColumn). The
@@ -85,7 +219,7 @@ std::string ArtifactUri(std::string_view path, std::string_view working_director
 // properties ',' and ':' too (%2C, %3A), as the runner reads them. A byte
 // that is no part of a UTF-8 character is written as the six characters
 // \udcNN, as the JSON formats escape it, so that the commands are UTF-8.
-// The column counts UTF-16 code units, as SARIF's does (check_report.h).
+// The column counts UTF-16 code units, as SARIF's does (Utf16Column, utf8.h).
 // Standard input is named by no file.
 void WriteGithubCommands(const CheckedFile& report, OutputPieces& out);
 std::string GithubCommands(const CheckedFile& report);
@@ -94,7 +228,7 @@ std::string GithubCommands(const CheckedFile& report);
 
 // The text form, for people: each diagnostic as FormatDiagnostic writes it
 // (the input shown as `shown`), with `caret` the source and caret lines
-// under it (source_excerpt.h), then the summary line.
+// under it (SourceExcerpt, above), then the summary line.
 void WriteTextDiagnostics(const CheckedFile& report, std::string_view shown, bool caret, OutputPieces& out);
 
 // A machine format: json, sarif or github (nothing for text). `tool` and

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/files/standard_streams.h"
+#include "common/files/file_system.h"
 #include "common/text/quote.h"
 
 namespace tabs {

@@ -1,11 +1,12 @@
-// What a program's command line asks for, the table of its options, and
-// the parser that reads it.
+// What a program's command line asks for, the table of its options, the
+// parser that reads it, and the texts about the program's use that the
+// table drives.
 //
 //   PROGRAM [OPTION]... [INPUT]
 //
 // Both programs take the same options; each option is one row of the table,
-// and the parser and the help (usage.h) are driven by it. The parser reads
-// by the conventions of GNU getopt_long:
+// and the parser and the help (HelpText, below) are driven by it. The parser
+// reads by the conventions of GNU getopt_long:
 //
 // - options and operands in any order; "--" ends the options, and "-" is an
 //   operand (standard input);
@@ -25,8 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/check/diagnostics_format.h"
+#include "common/check/check_output.h"
 #include "common/decompile/decompiler.h"
+#include "common/program/program.h"
 
 namespace tabs {
 
@@ -85,5 +87,24 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
 // The command line as main receives it, the program's name first (or
 // nothing at all, which a caller of execve may pass).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The texts a program prints about its own use: the help and the version
+// on standard output, a usage error on standard error. They are English
+// and follow the GNU conventions; the report of a failed run is another
+// matter (common/report/report.h).
+
+inline constexpr int kUsageErrorExit = 2;
+
+std::string HelpText(const ProgramInfo& program);
+// "NAME (PACKAGE) VERSION", the version being the project's.
+std::string VersionText(const ProgramInfo& program);
+// "NAME: PROBLEM" and the line that points to --help.
+std::string UsageErrorText(const ProgramInfo& program, std::string_view problem);
+
+// Prints `text` on standard output: exit code 0, or 1 after a line on
+// standard error when it cannot be written.
+int PrintInformation(const ProgramInfo& program, std::string_view text);
+// Prints the usage error on standard error: exit code 2.
+int ReportUsageError(const ProgramInfo& program, std::string_view problem);
 
 }  // namespace tabs

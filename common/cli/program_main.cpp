@@ -1,27 +1,26 @@
 #include "common/cli/program_main.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <sys/uio.h>
+#include <unistd.h>
 
-#include "common/cli/check_mode.h"
+#include "common/cli/modes.h"
 #include "common/cli/chosen_files.h"
 #include "common/cli/command_line.h"
-#include "common/cli/decompile_mode.h"
-#include "common/cli/failures.h"
-#include "common/cli/summary_line.h"
-#include "common/cli/usage.h"
-#include "common/files/mapping_faults.h"
-#include "common/files/preopened_file.h"
-#include "common/files/standard_streams.h"
-#include "common/files/temporary_slot.h"
+#include "common/decompile/decompiler.h"
+#include "common/files/read_file.h"
+#include "common/files/file_system.h"
 #include "common/files/text_file.h"
 #include "common/files/write_behind.h"
 #include "common/report/exceptions.h"
+#include "common/report/report.h"
 
 namespace tabs {
 
@@ -59,7 +58,7 @@ void OnEndingSignal(int signal) {
 // - SIGXFSZ ignored, so that a file-size limit fails the write with EFBIG,
 //   which the run reports, instead of killing the process;
 // - the bus-error handler, so that an input cut short while mapped ends
-//   the run as a failed read does (common/files/mapping_faults.h);
+//   the run as a failed read does (common/files/read_file.h);
 // - descriptors 0, 1 and 2 open. One that was closed is opened on
 //   /dev/null, so that no file the run opens lands there and is taken for
 //   a standard stream; the run still knows it was closed.
@@ -78,7 +77,7 @@ std::optional<ClosedStreams> SetUpProcess() {
 
 // For the modes that write a text by rename (the check's -o FILE, the
 // decompiler): a run ended by one of the ending signals
-// (common/files/temporary_slot.h) removes the temporary file it is writing
+// (common/files/text_file.h) removes the temporary file it is writing
 // and then ends by that signal, as it would have without. A signal ignored
 // when the program started stays ignored.
 void RemoveTemporaryFileOnEndingSignals() {
@@ -107,8 +106,8 @@ void RemoveTemporaryFileOnEndingSignals() {
 //     WriteBehind      the record writes, on a thread of their own, where
 //                      the program asks for it (write_behind.h)
 //     PreopenedFile    the INPUT named on the command line, opened before
-//                      the output is created (preopened_file.h)
-//     StandardStreams  "-" as standard input or output (standard_streams.h)
+//                      the output is created (file_system.h)
+//     StandardStreams  "-" as standard input or output (file_system.h)
 //     file_system      the system's own, or a test's
 //
 // An input named on the command line is opened before the output is
@@ -175,6 +174,87 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
                              std::string(kCutShortWhat) + "\n");
   if (line.mode == Mode::kCheck) return RunCheck(program, files, check.options, parts.check, streams);
   return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
+}
+
+int RunReported(const std::function<void()>& conversion) {
+  try {
+    conversion();
+    return 0;
+  } catch (...) {
+    UseCurrentException([](const Exception& exception) { ReportException(exception); });
+  }
+  return 1;
+}
+
+namespace {
+
+// What a failed file operation was, in the system's English words.
+const char* InOutWhat(const EInOutError& error) {
+  if (error.ErrorNumber() != 0) return std::strerror(error.ErrorNumber());
+  return error.Code() == kPartialWriteCode ? "short write" : std::strerror(EIO);
+}
+
+}  // namespace
+
+void WriteFailureLine(std::string_view program, std::string_view subject, std::string_view what) {
+  const auto piece = [](std::string_view text) {
+    return iovec{const_cast<char*>(text.data()), text.size()};
+  };
+  iovec pieces[] = {piece(program), piece(": "), piece(subject), piece(": "), piece(what), piece("\n")};
+  if (subject.empty()) pieces[2] = pieces[3] = piece({});
+  while (writev(STDERR_FILENO, pieces, sizeof pieces / sizeof pieces[0]) < 0 && errno == EINTR) {
+  }
+}
+
+int EndWithFailureLine(std::string_view program, std::string_view subject) {
+  try {
+    throw;
+  } catch (const DecompileError& refusal) {
+    WriteFailureLine(program, {}, refusal.what());
+  } catch (const EOutOfMemory&) {
+    WriteFailureLine(program, {}, "memory exhausted");
+  } catch (const std::bad_alloc&) {
+    WriteFailureLine(program, {}, "memory exhausted");
+  } catch (const EInOutError& error) {
+    WriteFailureLine(program, subject, InOutWhat(error));
+  } catch (const std::exception& error) {
+    WriteFailureLine(program, subject, error.what());
+  } catch (...) {
+    WriteFailureLine(program, subject, "failed for a reason unknown");
+  }
+  return 1;
+}
+
+namespace {
+
+std::string Count(std::uintmax_t number, std::string_view noun) {
+  std::string text = GroupThousands(number) + " " + std::string(noun);
+  if (number != 1) text += 's';
+  return text;
+}
+
+}  // namespace
+
+std::string GroupThousands(std::uintmax_t number) {
+  const std::string digits = std::to_string(number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string SummaryLine(const ChosenFiles& files, const ConversionSummary& summary) {
+  const std::uintmax_t bytes = std::uintmax_t{summary.records} * summary.record_size;
+  return InputName(files.input) + ": " + Count(summary.records, "record") + " in " +
+         Count(summary.sections, "section") + " -> " + OutputName(files.output) + " (" +
+         Count(bytes, "byte") + ")\n";
+}
+
+std::string DecompileSummaryLine(const ChosenFiles& files, std::size_t records, std::size_t lines) {
+  return InputName(files.input) + ": " + Count(records, "record") + " -> " + OutputName(files.output) + " (" +
+         Count(lines, "line") + ")\n";
 }
 
 }  // namespace tabs

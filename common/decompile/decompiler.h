@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "common/decompile/table_writing.h"
-#include "common/files/conversion.h"
+#include "common/files/record_file.h"
 
 namespace tabs {
 

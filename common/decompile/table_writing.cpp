@@ -1,6 +1,6 @@
 #include "common/decompile/table_writing.h"
 
-#include "common/text/json_writing.h"
+#include "common/text/quote.h"
 
 namespace tabs {
 

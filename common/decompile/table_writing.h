@@ -9,7 +9,7 @@
 //         bytes;
 //   JSON  one array with an object per record, on a line of its own,
 //         numbers as JSON numbers and texts as strings
-//         (common/text/json_writing.h), ending with a line feed:
+//         (common/text/quote.h), ending with a line feed:
 //
 //           [
 //           {"Record": 0, "Name": "Short sword"},

@@ -1,10 +1,12 @@
 #include "common/files/file_system.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace tabs {
 
@@ -36,6 +38,53 @@ class PosixFileSystem final : public FileSystem {
 FileSystem& RealFileSystem() {
   static PosixFileSystem file_system;
   return file_system;
+}
+
+PreopenedFile::~PreopenedFile() {
+  if (fd_ >= 0) inner().Close(fd_);
+}
+
+int PreopenedFile::Open(const char* path, int flags, mode_t mode) {
+  if (fd_ >= 0 && path == path_ && (flags & O_ACCMODE) == O_RDONLY) {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  return inner().Open(path, flags, mode);
+}
+
+int OpenForReading(FileSystem& file_system, const std::string& path) {
+  const int fd = file_system.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (file_system.FileStatus(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    file_system.Close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+int StandardStreams::Open(const char* path, int flags, mode_t mode) {
+  if (path != kStandardStreamPath) return inner().Open(path, flags, mode);
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  const int copy = fcntl(reading ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (copy >= 0 && reading) input_copy_ = copy;
+  return copy;
+}
+
+int StandardStreams::Close(int fd) {
+  if (fd == input_copy_) input_copy_ = -1;
+  return inner().Close(fd);
+}
+
+void* StandardStreams::MapFile(int fd, std::size_t size) {
+  // A mapping starts at the file's first byte; the stream may stand past it.
+  if (fd == input_copy_ && lseek(fd, 0, SEEK_CUR) != 0) {
+    errno = EINVAL;
+    return MAP_FAILED;
+  }
+  return inner().MapFile(fd, size);
 }
 
 }  // namespace tabs

@@ -4,10 +4,11 @@
 // a file cut short once mapped).
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include <cstddef>
 
 namespace tabs {
 
@@ -35,5 +36,82 @@ class FileSystem {
 
 // The operating system itself.
 FileSystem& RealFileSystem();
+
+// A file system that passes every call to another one: the base of those
+// that change what a few calls do and leave the rest alone.
+
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  int Open(const char* path, int flags, mode_t mode) override { return inner_.Open(path, flags, mode); }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override { return inner_.Read(fd, buffer, size); }
+  ssize_t Write(int fd, const void* data, std::size_t size) override { return inner_.Write(fd, data, size); }
+  int Close(int fd) override { return inner_.Close(fd); }
+  int FileStatus(int fd, struct stat* status) override { return inner_.FileStatus(fd, status); }
+  int PathStatus(const char* path, struct stat* status) override { return inner_.PathStatus(path, status); }
+  int Rename(const char* from, const char* to) override { return inner_.Rename(from, to); }
+  int Remove(const char* path) override { return inner_.Remove(path); }
+  void* MapFile(int fd, std::size_t size) override { return inner_.MapFile(fd, size); }
+  bool LendsMappedFiles() const override { return inner_.LendsMappedFiles(); }
+
+ protected:
+  FileSystem& inner() { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
+// A file opened before the run that reads it, so that it is opened once:
+// the input named on the command line is opened before the output is
+// created, and the conversion's own open of it then gets that descriptor.
+
+class PreopenedFile final : public ForwardingFileSystem {
+ public:
+  // Takes `fd`, open for reading on `path`; closes it unless it was handed out.
+  PreopenedFile(FileSystem& inner, std::string path, int fd)
+      : ForwardingFileSystem(inner), path_(std::move(path)), fd_(fd) {}
+  ~PreopenedFile() override;
+  PreopenedFile(const PreopenedFile&) = delete;
+  PreopenedFile& operator=(const PreopenedFile&) = delete;
+
+  // The first open of `path` for reading gets the descriptor; any other
+  // open goes on to the inner file system.
+  int Open(const char* path, int flags, mode_t mode) override;
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+// Opens `path` for reading through `file_system` and makes sure it is a file
+// that can be read whole: a directory fails with EISDIR. The descriptor, or
+// -1 with errno set.
+int OpenForReading(FileSystem& file_system, const std::string& path);
+
+// The path "-" as the process's standard streams, so that a conversion
+// reads standard input or writes standard output without knowing it.
+
+inline constexpr std::string_view kStandardStreamPath = "-";
+
+// Passes every call to `inner`, except that opening "-" gives a copy of
+// standard input when opened for reading only, else a copy of standard
+// output (never truncated: the shell's redirection decides that). Closing
+// the copy leaves the stream itself open.
+//
+// Standard input is read from where it stands: a regular file that the
+// caller has partly read already is read to its end rather than mapped
+// from its start.
+class StandardStreams final : public ForwardingFileSystem {
+ public:
+  explicit StandardStreams(FileSystem& inner) : ForwardingFileSystem(inner) {}
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  int Close(int fd) override;
+  void* MapFile(int fd, std::size_t size) override;
+
+ private:
+  int input_copy_ = -1;  // the open copy of standard input, or -1
+};
 
 }  // namespace tabs

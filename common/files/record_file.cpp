@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 
 namespace tabs {

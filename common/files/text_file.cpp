@@ -1,13 +1,13 @@
 #include "common/files/text_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "common/files/standard_streams.h"
-#include "common/files/temporary_slot.h"
+#include "common/files/file_system.h"
 #include "common/report/exceptions.h"
 
 namespace tabs {
@@ -53,7 +53,7 @@ TextFileWriter::TextFileWriter(FileSystem& file_system, const std::string& path)
     return;
   }
   // Each name is registered before the file is made, with the ending
-  // signals held, so that a run they end removes it (temporary_slot.h).
+  // signals held, so that a run they end removes it (RegisterTemporary, text_file.h).
   const mode_t mode = exists ? status.st_mode & 07777 : 0666;
   const EndingSignalsHeld held;
   for (unsigned attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
@@ -98,6 +98,37 @@ void TextFileWriter::Commit() {
     RaiseSystemError(error);
   }
   UnregisterTemporary();
+}
+
+namespace {
+
+char registered_path[PATH_MAX];
+volatile sig_atomic_t registered = 0;
+
+}  // namespace
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool RegisterTemporary(const char* path) {
+  registered = 0;
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof registered_path) return false;
+  std::memcpy(registered_path, path, length + 1);
+  registered = 1;
+  return true;
+}
+
+void UnregisterTemporary() { registered = 0; }
+
+void RemoveRegisteredTemporary() {
+  if (registered != 0) unlink(registered_path);
 }
 
 }  // namespace tabs

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/report/error_codes.h"
 #include "common/report/exceptions.h"
 
 namespace tabs {

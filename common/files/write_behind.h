@@ -33,8 +33,8 @@
 #include <string>
 #include <thread>
 
-#include "common/files/conversion.h"
-#include "common/files/forwarding_file_system.h"
+#include "common/files/record_file.h"
+#include "common/files/file_system.h"
 
 namespace tabs {
 

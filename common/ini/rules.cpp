@@ -1,5 +1,8 @@
 #include "common/ini/rules.h"
 
+#include <cstring>
+
+
 namespace tabs {
 
 SectionLines::SectionLines(Text lines) : SectionLines(lines, lines.data()) {}
@@ -32,6 +35,25 @@ std::optional<SectionLine> SectionLines::Next() {
   }
   from_ = end_;
   return std::nullopt;
+}
+
+std::size_t FindLineEnd(Text text) {
+  // Two passes of memchr: texts are mostly short, and a line end is rare.
+  std::size_t end = text.size();
+  for (const char mark : {'\n', '\r'}) {
+    if (end == 0) break;
+    if (const void* found = std::memchr(text.data(), mark, end); found != nullptr) {
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    }
+  }
+  return end < text.size() ? end : Text::npos;
+}
+
+void AppendValue(std::string& out, Text value) {
+  const bool as_it_is = Unquote(TrimBlanks(value)).size() == value.size();
+  if (!as_it_is) out += '"';
+  out += value;
+  if (!as_it_is) out += '"';
 }
 
 }  // namespace tabs

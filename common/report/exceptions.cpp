@@ -1,6 +1,11 @@
 #include "common/report/exceptions.h"
 
-#include "common/report/error_codes.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
 #include "common/report/runtime_support.h"
 
 namespace tabs {
@@ -38,5 +43,42 @@ std::string InOutErrorMessage(int code) {
 [[gnu::noinline]] void RaiseOutOfMemory() {
   throw EOutOfMemory(TABS_RETURN_ADDRESS());
 }
+
+int SystemErrorCode(int error_number) {
+  switch (error_number) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EBUSY:
+    case ETXTBSY: return 32;
+    case EEXIST: return 80;
+    case EINVAL: return 87;
+    case ENOSPC:
+    case EDQUOT: return 112;
+    case ENAMETOOLONG: return 206;
+    case EFBIG: return 223;
+    case ELOOP: return 1921;
+    default: return 1117;  // EIO and everything without a closer meaning
+  }
+}
+
+std::string CurrentExceptionClass() {
+  const std::type_info* type = CurrentExceptionType();
+  if (type == nullptr) return "Exception";
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name != nullptr ? std::string(name.get()) : std::string(type->name());
+}
+
+// Kept out of line, so that its return address is its caller's code.
+[[gnu::noinline]] const void* HandlerAddress() { return TABS_RETURN_ADDRESS(); }
 
 }  // namespace tabs

@@ -1,11 +1,13 @@
-// The exceptions that end a run. Each records the address of the code that
-// raised it, which the report shows counted from the program's load address.
+// The exceptions that end a run, the system error codes they carry, and the
+// exception being handled. Each records the address of the code that raised
+// it, which the report shows counted from the program's load address.
 //
 // Raise them through the Raise* functions below: they are kept out of line
 // so that their return address is the raising code's own.
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -77,9 +79,51 @@ std::string InOutErrorMessage(int code);
 
 [[noreturn]] void RaiseInOutError(int code);
 // EInOutError for a system call that failed with `error_number`: the I/O
-// error code of the same meaning (error_codes.h), and the errno kept.
+// error code of the same meaning (SystemErrorCode, below), and the errno
+// kept.
 [[noreturn]] void RaiseSystemError(int error_number);
 [[noreturn]] void RaiseConvertError(std::string message);
 [[noreturn]] void RaiseOutOfMemory();
+
+// Failed system calls report the system error code of the same meaning, so
+// that the I/O error table's messages apply ("Dateizugriff verweigert" for a
+// denied access, "E/A-Fehler 112" for a full disk).
+
+// The I/O error code for a failed call's errno.
+int SystemErrorCode(int error_number);
+
+// I/O error code of a write that the system accepted only in part.
+inline constexpr int kPartialWriteCode = 101;
+
+// The exception being handled, as the report tells it: one of ours as it
+// is, memory running out as EOutOfMemory, and any other as EForeign with
+// its class name and message. The plain run reports it so
+// (common/cli/program_main.h), and the library hands it back so (core/).
+
+// The readable name of the exception being handled, or "Exception" when
+// the runtime does not say.
+std::string CurrentExceptionClass();
+
+// An address in the code that handles an exception of no class of ours,
+// which its report names as where it was raised.
+const void* HandlerAddress();
+
+// Called while an exception is handled: calls `use` with it as an
+// Exception (see above). Allocates nothing for memory running out or for
+// one of ours.
+template <typename Use>
+void UseCurrentException(Use&& use) {
+  try {
+    throw;
+  } catch (const Exception& exception) {
+    use(exception);
+  } catch (const std::bad_alloc&) {
+    use(EOutOfMemory(HandlerAddress()));
+  } catch (const std::exception& exception) {
+    use(EForeign(CurrentExceptionClass().c_str(), exception.what(), HandlerAddress()));
+  } catch (...) {
+    use(EForeign(CurrentExceptionClass().c_str(), "", HandlerAddress()));
+  }
+}
 
 }  // namespace tabs

@@ -22,8 +22,8 @@
 
 // The three conversions by the grammar differ only in what a text outside it
 // gives. The INI reader's integer reads are the last two applied to a key's
-// value: IniFile::ReadInteger is ParseInteger of ReadText, and
-// IniFile::ReadNumber is ParseIntegerOr of ReadText.
+// value: IniFile::ReadIntegerOrRaise is ParseInteger of ReadText, and
+// IniFile::ReadIntegerOr is ParseIntegerOr of ReadText.
 
 namespace tabs {
 

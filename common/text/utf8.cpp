@@ -129,7 +129,7 @@ bool IsShownByCodePoint(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || InRanges(kInvisible, c);
 }
 
-std::size_t CharacterColumns(char32_t c) {
+std::size_t DisplayColumns(char32_t c) {
   if (c < 0x0300) return 1;  // most text, at once
   if (InRanges(kZeroWidth, c)) return 0;
   return InRanges(kWide, c) ? 2 : 1;
@@ -155,6 +155,49 @@ std::size_t Utf8SequenceLength(Text text) {
     if (!IsContinuationByte(byte(i))) return 0;
   }
   return length;
+}
+
+namespace {
+
+// The bytes and code units of the character at the start of `text`, which
+// is not empty.
+struct Character {
+  std::size_t bytes;
+  std::size_t units;
+};
+
+Character CharacterAt(Text text) {
+  const std::size_t length = Utf8SequenceLength(text);
+  if (length == 0) return {1, 1};  // a byte that is no part of a character
+  return {length, length == 4 ? std::size_t{2} : std::size_t{1}};
+}
+
+// The column of byte offset `offset` of `line`, offsets within a character
+// taken to its start (`round_up` false) or to its end (`round_up` true).
+std::size_t ColumnOfOffset(Text line, std::size_t offset, bool round_up) {
+  offset = std::min(offset, line.size());
+  std::size_t at = 0;
+  std::size_t column = 1;
+  while (at < offset) {
+    const Character character = CharacterAt(line.substr(at));
+    if (at + character.bytes > offset && !round_up) break;
+    at += character.bytes;
+    column += character.units;
+  }
+  return column;
+}
+
+}  // namespace
+
+std::size_t Utf16Column(Text line, std::size_t column) {
+  return ColumnOfOffset(line, column > 0 ? column - 1 : 0, false);
+}
+
+ColumnSpan Utf16Columns(Text line, std::size_t column, std::size_t length) {
+  const std::size_t first = column > 0 ? column - 1 : 0;
+  const std::size_t start = ColumnOfOffset(line, first, false);
+  if (length == 0) return {start, start};
+  return {start, std::max(start, ColumnOfOffset(line, first + length, true))};
 }
 
 }  // namespace tabs

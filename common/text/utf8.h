@@ -3,7 +3,8 @@
 // character stands on a terminal, for the texts that show the input to a
 // person (the source line under a diagnostic, the quoted texts in a
 // message): whether it is shown as itself at all, and if so, how many
-// columns it takes there, as terminals and gcc count them.
+// columns it takes there, as terminals and gcc count them; and the columns
+// that editors count, in UTF-16 code units, for the machine formats.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,25 @@ bool IsShownByCodePoint(char32_t c);
 // East Asian wide and fullwidth ones (CJK, Hangul, kana, fullwidth forms,
 // most emoji), 0 for the combining marks, which stand on the character
 // before them, and 1 for every other.
-std::size_t CharacterColumns(char32_t c);
+std::size_t DisplayColumns(char32_t c);
+
+// Columns as editors and code scanning services count them: in UTF-16
+// code units, 1-based. A UTF-8 character counts one, or two beyond U+FFFF
+// (a surrogate pair); a byte that is no part of a UTF-8 character counts
+// one, as the machine formats write it as one escape (\udcNN).
+//
+// The column of the character at byte column `column` of `line`: a byte
+// column within a character is that character's; one past the end of the
+// line, or further, is the column just after the line's last character.
+std::size_t Utf16Column(Text line, std::size_t column);
+
+// The columns of the `length` bytes from byte column `column` of `line`,
+// `end` one past the last: the characters they touch, whole. No bytes give
+// an empty span (end == start); end is never before start.
+struct ColumnSpan {
+  std::size_t start;
+  std::size_t end;
+};
+ColumnSpan Utf16Columns(Text line, std::size_t column, std::size_t length);
 
 }  // namespace tabs

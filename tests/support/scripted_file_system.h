@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "common/files/forwarding_file_system.h"
+#include "common/files/file_system.h"
 #include "common/report/exceptions.h"
 
 using namespace tabs;

@@ -1,9 +1,48 @@
-#include "common/text/closest_name.h"
+#include "common/text/names.h"
 
 #include <algorithm>
 #include <vector>
 
+
 namespace tabs {
+
+void FirstNames::Clear() {
+  slots_.assign(8, Slot{0, 0});
+  mask_ = slots_.size() - 1;
+  used_ = 0;
+}
+
+void FirstNames::Grow() {
+  std::vector<Slot> old(slots_.size() * 2, Slot{0, 0});
+  old.swap(slots_);
+  mask_ = slots_.size() - 1;
+  for (const Slot& taken : old) {
+    if (taken.number == 0) continue;
+    std::size_t slot = static_cast<std::size_t>(taken.hash) & mask_;
+    while (slots_[slot].number != 0) slot = (slot + 1) & mask_;
+    slots_[slot] = taken;
+  }
+}
+
+void StringList::Clear() {
+  chars_.clear();
+  ends_.clear();
+}
+
+std::ptrdiff_t StringList::Locate(Text text) const {
+  for (std::size_t i = 0; i < ItemCount(); ++i) {
+    if (SameText(Item(i), text)) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+void StringList::RemoveAt(std::size_t index) {
+  const std::size_t begin = Begin(index);
+  const std::size_t length = ends_[index] - begin;
+  chars_.erase(begin, length);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < ends_.size(); ++i) ends_[i] -= length;
+}
 
 std::size_t EditDistance(Text a, Text b, std::size_t limit) {
   const std::size_t over = limit + 1;
