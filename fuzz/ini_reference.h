@@ -1,5 +1,5 @@
 // A second, deliberately plain reading of INI text by the rules of
-// common/ini_index.h, for the fuzz targets to compare against: it walks the
+// common/ini/ini_file.h, for the fuzz targets to compare against: it walks the
 // bytes one at a time and looks names up in standard maps on lower-cased
 // copies. Every name and value views the bytes it was given.
 #pragma once
