@@ -27,10 +27,8 @@
 #include "common/text/text.h"
 #include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
+#include "reltab/reltab.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 

@@ -1,4 +1,4 @@
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 #include <gtest/gtest.h>
 

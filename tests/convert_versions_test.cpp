@@ -1,4 +1,4 @@
-#include "reltab/convert_versions.h"
+#include "reltab/reltab.h"
 
 #include <gtest/gtest.h>
 

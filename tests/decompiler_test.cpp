@@ -7,7 +7,7 @@
 #include "common/files/read_file.h"
 #include "common/report/exceptions.h"
 #include "tests/support/round_trip.h"
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 

@@ -1,4 +1,4 @@
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +12,6 @@
 #include "common/text/string_list.h"
 #include "common/text/text.h"
 #include "waretab/item_record.h"
-#include "waretab/value_forms.h"
 
 namespace tabs {
 

@@ -1,16 +1,17 @@
-#include "waretab/waretab_program.h"
+#include <string>
 
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
-#include "waretab/decompile_items.h"
 #include "waretab/item_record.h"
+#include "waretab/waretab.h"
 
 namespace tabs {
 
 const ProgramParts& WaretabProgram() {
+  // The help names the record's size, which item_record.h states.
+  static const std::string purpose = "Compile an item list (INI text) into a file of " +
+                                     std::to_string(sizeof(ItemRecord)) + "-byte item records.";
   static const ProgramParts waretab{
       .info = {.name = "waretab",
-               .purpose = "Compile an item list (INI text) into a file of 66-byte item records.",
+               .purpose = purpose,
                .default_input = "items.txt",
                .default_output = "items.dat",
                .record_size = sizeof(ItemRecord)},
