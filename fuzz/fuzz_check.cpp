@@ -61,8 +61,8 @@ bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t li
     previous = place.line;
     Expect(place.column >= 1, "a diagnostic without a column");
     Expect(diagnostic.kind != nullptr && !diagnostic.kind->name.empty(), "a diagnostic of no kind");
-    Expect(!diagnostic.text.empty(), "a diagnostic without text");
-    Expect(diagnostic.text.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
+    Expect(!diagnostic.message.empty(), "a diagnostic without text");
+    Expect(diagnostic.message.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
     error = error || diagnostic.severity() == Severity::kError;
   }
   return error;

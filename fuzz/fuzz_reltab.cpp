@@ -18,7 +18,6 @@
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
 #include "reltab/reltab.h"
-#include "reltab/version_record.h"
 
 using namespace tabs;
 

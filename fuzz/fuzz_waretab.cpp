@@ -16,7 +16,6 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "waretab/waretab.h"
-#include "waretab/item_record.h"
 
 using namespace tabs;
 

@@ -13,7 +13,6 @@
 #include "common/text/parse_integer.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
-#include "reltab/version_record.h"
 
 namespace tabs {
 

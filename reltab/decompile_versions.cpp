@@ -43,7 +43,6 @@
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
 #include "reltab/reltab.h"
-#include "reltab/version_record.h"
 
 namespace tabs {
 

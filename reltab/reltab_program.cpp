@@ -1,12 +1,11 @@
 #include <string>
 
 #include "reltab/reltab.h"
-#include "reltab/version_record.h"
 
 namespace tabs {
 
 const ProgramParts& ReltabProgram() {
-  // The help names the record's size, which version_record.h states.
+  // The help names the record's size, which reltab.h states.
   static const std::string purpose = "Compile a version list (INI text) into a file of " +
                                      std::to_string(sizeof(VersionRecord)) + "-byte version records.";
   static const ProgramParts reltab{

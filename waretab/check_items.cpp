@@ -13,7 +13,6 @@
 #include "common/text/first_names.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
-#include "waretab/item_record.h"
 
 namespace tabs {
 

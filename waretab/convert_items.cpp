@@ -11,7 +11,6 @@
 #include "common/text/parse_integer.h"
 #include "common/text/string_list.h"
 #include "common/text/text.h"
-#include "waretab/item_record.h"
 
 namespace tabs {
 

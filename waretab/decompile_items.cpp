@@ -19,7 +19,7 @@
 // - The records hold only the section number (modulo 256), so each section
 //   is named by its number and value form ("five-byte", "flag", "two-byte",
 //   "bare"). The numbers are the smallest that explain the records
-//   (item_placement.h); a number that no record has gets an empty section.
+//   (ItemPlacer, below); a number that no record has gets an empty section.
 // - A key is KeyByte1 and KeyByte2 as four upper-case hex digits. Where a
 //   section holds the same two bytes again, the key gets "_2", "_3", ...
 //   after its fourth character, which the record does not keep, so that each
@@ -46,7 +46,6 @@
 #include "common/text/hex_digits.h"
 #include "common/text/repeat_suffix.h"
 #include "common/text/text.h"
-#include "waretab/item_record.h"
 #include "waretab/waretab.h"
 
 namespace tabs {

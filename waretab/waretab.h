@@ -1,12 +1,20 @@
-// waretab's parts: its conversion (convert_items.cpp), its check
-// (check_items.cpp), its decompiler (decompile_items.cpp) and the program as
-// a whole (waretab_program.cpp), which its main and the library run. The
-// record they all go by is in item_record.h.
+// waretab's one header: its record, one of "items.dat" (all single bytes,
+// no gaps; its size is the one the static_assert below states); how it
+// reads a key and a value into the record: the value form that a section's
+// number selects, the hex pairs and the name before a form's field; and its
+// parts, which all go by these: the conversion (convert_items.cpp), the
+// check (check_items.cpp), the decompiler (decompile_items.cpp) and the
+// program as a whole (waretab_program.cpp), which its main and the library
+// run.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/check/diagnostic.h"
@@ -14,8 +22,105 @@
 #include "common/files/conversion.h"
 #include "common/files/file_system.h"
 #include "common/program/program.h"
+#include "common/text/counted_string.h"
+#include "common/text/parse_integer.h"
+#include "common/text/text.h"
 
 namespace tabs {
+
+inline constexpr std::size_t kItemNameCapacity = 55;
+
+struct ItemRecord {
+  CountedString<kItemNameCapacity> Name;
+  std::uint8_t KeyByte1;   // key name characters 1 and 2, read as hex
+  std::uint8_t KeyByte2;   // key name characters 3 and 4, read as hex
+  std::uint8_t Flag;       // 0 or 1
+  std::uint8_t Reserved;   // never set: 0 in every record
+  std::uint8_t SectionNo;  // section number modulo 256
+  std::uint8_t Data[5];
+};
+
+static_assert(sizeof(ItemRecord) == 66);
+static_assert(std::has_unique_object_representations_v<ItemRecord>, "no padding");
+static_assert(offsetof(ItemRecord, Name) == 0);
+static_assert(offsetof(ItemRecord, KeyByte1) == 56);
+static_assert(offsetof(ItemRecord, KeyByte2) == 57);
+static_assert(offsetof(ItemRecord, Flag) == 58);
+static_assert(offsetof(ItemRecord, Reserved) == 59);
+static_assert(offsetof(ItemRecord, SectionNo) == 60);
+static_assert(offsetof(ItemRecord, Data) == 61);
+
+// The position of a section among the kept ones selects how its values
+// are read.
+enum class ValueForm { kFiveByte, kFlag, kTwoByte, kBare };
+
+constexpr ValueForm FormOfSection(std::size_t section_number) {
+  if (section_number <= 2) return ValueForm::kFiveByte;
+  if (section_number == 5) return ValueForm::kTwoByte;
+  if (section_number <= 17) return ValueForm::kFlag;
+  return ValueForm::kBare;
+}
+
+// The form's name: "five-byte", "flag", "two-byte" or "bare".
+constexpr std::string_view FormName(ValueForm form) {
+  switch (form) {
+    case ValueForm::kFiveByte: return "five-byte";
+    case ValueForm::kFlag: return "flag";
+    case ValueForm::kTwoByte: return "two-byte";
+    case ValueForm::kBare: return "bare";
+  }
+  return "";
+}
+
+// The name the decompiler gives section number `number`, with its form:
+// "0 five-byte", "261 bare". The check knows it.
+inline std::string NumberedSectionName(std::size_t number) {
+  return std::to_string(number) + " " + std::string(FormName(FormOfSection(number)));
+}
+
+// The mark of the "_2", "_3", ... that the decompiler writes after the four
+// characters of a key that the records repeat within a section
+// (common/text/repeat_suffix.h). The conversion reads only the four, and
+// the check knows the mark.
+inline constexpr char kRepeatedKeyMark = '_';
+
+// The Flag that the five-byte form sets: 0 in section 0, 1 in 1 and 2.
+constexpr std::uint8_t FiveByteFlag(std::size_t section_number) { return section_number == 0 ? 0 : 1; }
+
+// The characters of the field that a form reads at the end of a value:
+// ten hex digits, one flag character, four hex digits, or none.
+constexpr std::size_t FieldWidth(ValueForm form) {
+  switch (form) {
+    case ValueForm::kFiveByte: return 10;
+    case ValueForm::kFlag: return 1;
+    case ValueForm::kTwoByte: return 4;
+    case ValueForm::kBare: return 0;
+  }
+  return 0;
+}
+
+// The pair at 1-based `position`: at most two characters, fewer where the
+// text ends, none when it is empty or ends before `position`.
+inline Text PairAt(Text text, std::ptrdiff_t position) { return Slice(text, position, 2); }
+
+// A pair read as ParseInteger reads "$" followed by it: one or two hex
+// digits make the byte; any other pair, the empty one included, makes none
+// (and ParseInteger raises EConvertError naming "$" and the pair).
+inline std::optional<std::uint8_t> HexPairByte(Text pair) {
+  const int high = pair.size() == 2 ? HexDigitValue(pair.front()) : 0;
+  const int low = pair.empty() ? -1 : HexDigitValue(pair.back());
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(high * 16 + low);
+}
+
+// The value less its last `field` characters and the one separator before
+// them, or the whole value when it is too short to hold the field. This is
+// what deleting `field` + 2 characters from position length - `field` leaves:
+// such a cut always runs to the end, and from a position below 1 it cuts
+// nothing.
+inline Text NameBefore(Text value, std::size_t field) {
+  return value.size() > field ? value.substr(0, value.size() - field - 1) : value;
+}
 
 // Compiles the item list at `input` into the item record file at `output`:
 // one record per key of every section but the first one named "Default".

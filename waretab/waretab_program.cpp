@@ -1,12 +1,11 @@
 #include <string>
 
-#include "waretab/item_record.h"
 #include "waretab/waretab.h"
 
 namespace tabs {
 
 const ProgramParts& WaretabProgram() {
-  // The help names the record's size, which item_record.h states.
+  // The help names the record's size, which waretab.h states.
   static const std::string purpose = "Compile an item list (INI text) into a file of " +
                                      std::to_string(sizeof(ItemRecord)) + "-byte item records.";
   static const ProgramParts waretab{
