@@ -73,9 +73,9 @@ enum class KeyReading : unsigned char {
   kText,     // a text, whose first 255 characters are stored; "" when missing
   kAddress,  // an integer text, which every section needs: a missing key or
              // any other text stops the run
-  kFlag,     // an integer text, stored as 1 when it is not 0; 1 when missing
-             // or no integer text
-  kNumber,   // an integer text; 0 when missing or no integer text
+  kFlag,     // an integer text, stored as 1 when it is not 0; kUnicodeDefault
+             // when missing or no integer text
+  kNumber,   // an integer text; kNumberDefault when missing or no integer text
 };
 
 constexpr KeyReading ReadingOf(VersionKey key) {
@@ -90,14 +90,15 @@ constexpr KeyReading ReadingOf(VersionKey key) {
       return KeyReading::kFlag;
     case kSoad:
     case kMoad:
-    case kVersionKeys:
       return KeyReading::kNumber;
+    case kVersionKeys:  // the count, no key
+      break;
   }
   return KeyReading::kNumber;
 }
 
-// What a run stores for a key of the flag or number reading that is missing
-// or holds no integer text.
+// What a run stores for unicode, and for soad and moad, when the key is
+// missing or holds no integer text.
 inline constexpr bool kUnicodeDefault = true;
 inline constexpr std::int32_t kNumberDefault = 0;
 

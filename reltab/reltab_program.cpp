@@ -1,6 +1,6 @@
-#include <string>
-
 #include "reltab/reltab.h"
+
+#include <string>
 
 namespace tabs {
 

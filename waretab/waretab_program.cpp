@@ -1,6 +1,6 @@
-#include <string>
-
 #include "waretab/waretab.h"
+
+#include <string>
 
 namespace tabs {
 
