@@ -20,8 +20,8 @@
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
 #include "common/text/quote.h"
-#include "reltab/reltab_program.h"
-#include "waretab/waretab_program.h"
+#include "reltab/reltab.h"
+#include "waretab/waretab.h"
 
 #ifndef TABS_VERSION
 #error "TABS_VERSION comes from the build"

@@ -26,10 +26,8 @@
 #include "common/text/text.h"
 #include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
+#include "reltab/reltab.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 
@@ -62,8 +60,8 @@ bool CheckDiagnostics(const std::vector<Diagnostic>& diagnostics, std::size_t li
     previous = place.line;
     Expect(place.column >= 1, "a diagnostic without a column");
     Expect(diagnostic.kind != nullptr && !diagnostic.kind->name.empty(), "a diagnostic of no kind");
-    Expect(!diagnostic.text.empty(), "a diagnostic without text");
-    Expect(diagnostic.text.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
+    Expect(!diagnostic.message.empty(), "a diagnostic without text");
+    Expect(diagnostic.message.find_first_of("\r\n") == std::string::npos, "a line end in a diagnostic");
     error = error || diagnostic.severity() == Severity::kError;
   }
   return error;

@@ -30,10 +30,8 @@
 #include "common/text/quote.h"
 #include "common/text/utf8.h"
 #include "fuzz/fuzz_support.h"
-#include "reltab/convert_versions.h"
-#include "reltab/decompile_versions.h"
-#include "waretab/convert_items.h"
-#include "waretab/decompile_items.h"
+#include "reltab/reltab.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 

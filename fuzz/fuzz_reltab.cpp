@@ -17,8 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
 #include "fuzz/integer_reference.h"
-#include "reltab/convert_versions.h"
-#include "reltab/version_record.h"
+#include "reltab/reltab.h"
 
 using namespace tabs;
 

@@ -15,8 +15,7 @@
 #include "common/text/text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ini_reference.h"
-#include "waretab/convert_items.h"
-#include "waretab/item_record.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 

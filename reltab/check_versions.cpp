@@ -1,4 +1,4 @@
-#include "reltab/check_versions.h"
+#include "reltab/reltab.h"
 
 #include <array>
 #include <cstddef>
@@ -10,8 +10,6 @@
 #include "common/text/names.h"
 #include "common/text/parse_integer.h"
 #include "common/text/text.h"
-#include "reltab/section_naming.h"
-#include "reltab/version_record.h"
 
 namespace tabs {
 
@@ -34,20 +32,16 @@ std::span<const DiagnosticKind* const> VersionsDiagnosticKinds() {
 
 namespace {
 
-// The keys a run reads, found with ASCII case ignored.
-enum Key : std::size_t { kBuild, kVersion, kVcrString, kVcrAdress, kUnicode, kSoad, kMoad, kKeys };
-constexpr std::array<Text, kKeys> kKeyNames = {"build", "version", "VcrString", "VcrAdress", "unicode", "soad", "moad"};
-
 // A name that the decompiler lengthened: the 255 stored characters and its
 // "~2", "~3", ..., which keep apart sections whose stored names are the same
-// (section_naming.h). Only the stored characters matter to a run.
+// (decompile_versions.cpp). Only the stored characters matter to a run.
 bool IsLengthenedName(Text name) {
   return name.size() > kVersionTextCapacity && IsRepeatSuffix(name.substr(kVersionTextCapacity), kCutNameMark);
 }
 
-std::optional<Key> KnownKey(Text key) {
-  for (std::size_t k = 0; k < kKeys; ++k) {
-    if (SameText(key, kKeyNames[k])) return static_cast<Key>(k);
+std::optional<VersionKey> KnownKey(Text key) {
+  for (std::size_t k = 0; k < kVersionKeys; ++k) {
+    if (SameText(key, kVersionKeyNames[k])) return static_cast<VersionKey>(k);
   }
   return std::nullopt;
 }
@@ -94,9 +88,9 @@ class VersionsCheck {
         Add(kTruncatedText, section.At(section.name), std::move(*cut));
       }
     }
-    std::array<const WalkedEntry*, kKeys> firsts{};  // the entry a run reads for each key
+    std::array<const WalkedEntry*, kVersionKeys> firsts{};  // the entry a run reads for each key
     for (const WalkedEntry& entry : entries) {
-      const std::optional<Key> key = KnownKey(entry.key);
+      const std::optional<VersionKey> key = KnownKey(entry.key);
       if (!key) {
         WarnUnread(entry);
       } else if (firsts[*key] != nullptr) {
@@ -118,41 +112,39 @@ class VersionsCheck {
     }
   }
 
-  void CheckValue(Key key, const WalkedEntry& entry) {
+  void CheckValue(VersionKey key, const WalkedEntry& entry) {
     // Most values are fine: the text is made only for one that is not.
-    const auto what = [&] { return std::string(kKeyNames[key]) + " " + QuotedExcerpt(entry.value); };
-    switch (key) {
-      case kBuild:
-      case kVersion:
-      case kVcrString:
-        if (std::optional<std::string> cut = CutWarning(kKeyNames[key], entry.value, kVersionTextCapacity)) {
+    const Text name = kVersionKeyNames[key];
+    const auto what = [&] { return std::string(name) + " " + QuotedExcerpt(entry.value); };
+    switch (ReadingOf(key)) {
+      case KeyReading::kText:
+        if (std::optional<std::string> cut = CutWarning(name, entry.value, kVersionTextCapacity)) {
           Add(kTruncatedText, entry.At(entry.value), std::move(*cut));
         }
         break;
-      case kVcrAdress:
+      case KeyReading::kAddress:
         if (!TryParseInteger(entry.value)) {
           Add(kInvalidVcrAdress, entry.At(entry.value), what() + " is not an integer text");
         }
         break;
-      case kUnicode:
+      case KeyReading::kFlag:
         if (!TryParseInteger(entry.value)) {
-          Add(kNotInteger, entry.At(entry.value), what() + " is not an integer text: 1 is stored");
+          Add(kNotInteger, entry.At(entry.value),
+              what() + " is not an integer text: " + std::to_string(kUnicodeDefault ? 1 : 0) + " is stored");
         }
         break;
-      case kSoad:
-      case kMoad:
+      case KeyReading::kNumber:
         if (!TryParseInteger(entry.value)) {
-          Add(kNotInteger, entry.At(entry.value), what() + " is not an integer text: 0 is stored");
+          Add(kNotInteger, entry.At(entry.value),
+              what() + " is not an integer text: " + std::to_string(kNumberDefault) + " is stored");
         }
-        break;
-      case kKeys:
         break;
     }
   }
 
   void WarnUnread(const WalkedEntry& entry) {
     std::string text = "key " + QuotedExcerpt(entry.key) + " is not one that reltab reads";
-    if (const std::optional<Text> name = ClosestName(entry.key, kKeyNames)) {
+    if (const std::optional<Text> name = ClosestName(entry.key, kVersionKeyNames)) {
       text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
     }
     Add(kUnknownKey, entry.At(entry.key), std::move(text));

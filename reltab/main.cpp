@@ -1,6 +1,6 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
-#include "reltab/reltab_program.h"
+#include "reltab/reltab.h"
 
 int main(int argc, char* argv[]) {
   // Messages name the program by the file it was started from.

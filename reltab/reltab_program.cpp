@@ -1,16 +1,16 @@
-#include "reltab/reltab_program.h"
+#include "reltab/reltab.h"
 
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
-#include "reltab/decompile_versions.h"
-#include "reltab/version_record.h"
+#include <string>
 
 namespace tabs {
 
 const ProgramParts& ReltabProgram() {
+  // The help names the record's size, which reltab.h states.
+  static const std::string purpose = "Compile a version list (INI text) into a file of " +
+                                     std::to_string(sizeof(VersionRecord)) + "-byte version records.";
   static const ProgramParts reltab{
       .info = {.name = "reltab",
-               .purpose = "Compile a version list (INI text) into a file of 1064-byte version records.",
+               .purpose = purpose,
                .default_input = "versions.ini",
                .default_output = "versions.dat",
                .record_size = sizeof(VersionRecord)},

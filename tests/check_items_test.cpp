@@ -1,4 +1,4 @@
-#include "waretab/check_items.h"
+#include "waretab/waretab.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "tests/support/diagnostic_line.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/temp_dir.h"
-#include "waretab/convert_items.h"
 
 using namespace tabs;
 

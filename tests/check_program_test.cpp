@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "reltab/check_versions.h"
-#include "waretab/check_items.h"
+#include "reltab/reltab.h"
+#include "waretab/waretab.h"
 
 #include "tests/support/built_program.h"
 #include "tests/support/programs.h"

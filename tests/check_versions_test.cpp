@@ -1,4 +1,4 @@
-#include "reltab/check_versions.h"
+#include "reltab/reltab.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/report/exceptions.h"
-#include "reltab/convert_versions.h"
 #include "tests/support/diagnostic_line.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "common/report/exceptions.h"
 #include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "waretab/item_record.h"
 
 using namespace tabs;
 

@@ -1,4 +1,4 @@
-#include "reltab/convert_versions.h"
+#include "reltab/reltab.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/report/exceptions.h"
-#include "reltab/version_record.h"
 #include "tests/support/counted_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "waretab/decompile_items.h"
+#include "waretab/waretab.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,6 @@
 
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
 
 using namespace tabs;
 

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
-#include "reltab/decompile_versions.h"
+#include "reltab/reltab.h"
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
-#include "waretab/decompile_items.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 

@@ -1,12 +1,10 @@
-#include "reltab/decompile_versions.h"
+#include "reltab/reltab.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reltab/check_versions.h"
-#include "reltab/convert_versions.h"
 #include "tests/support/round_trip.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/files/read_file.h"
 #include "common/report/exceptions.h"
 #include "tests/support/round_trip.h"
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 using namespace tabs;
 
@@ -84,6 +87,52 @@ TEST(CompileCheckTest, ReadsInputsOfAnySize) {
   const std::string records = Compile(ConvertItems, text).records;
   ASSERT_EQ(records.size(), 40000u * 66);
   EXPECT_EQ(CheckMessage(text, records), "");
+}
+
+// The shared way of decompiling writes the program's text and checks that it
+// compiles back whatever the format: a table is made only of records that
+// the text has shown to be sound, and a file is refused alike in each format.
+TEST(DecompileWithTest, ChecksTheTextInEveryFormatBeforeAnyTable) {
+  static std::string text;  // what the program's text gives
+  static int tables = 0;    // how many tables were made
+  const DecompilerParts parts{
+      ConvertItems, 66, [](std::string_view, std::string_view) { return text; },
+      [](std::string_view, std::string_view, TableFormat format) {
+        ++tables;
+        return std::string(format == TableFormat::kJson ? "a JSON table" : "a CSV table");
+      }};
+  const std::string sound = "[A]\n0001=a,0000000001\n";
+  const std::string records = Compile(ConvertItems, sound).records;
+  struct Case {
+    std::string text;
+    DecompileFormat format;
+    std::string result;  // the decompiled text, or the refusal's message
+    int tables;
+  };
+  const std::string refusal =
+      "name.dat: record 0 (offset 0): the decompiled text compiles to other bytes here, from byte 1 of the record "
+      "on (a fault of the decompiler)";
+  const Case cases[] = {
+      {sound, DecompileFormat::kIni, sound, 0},
+      {sound, DecompileFormat::kCsv, "a CSV table", 1},
+      {sound, DecompileFormat::kJson, "a JSON table", 1},
+      {"[A]\n0001=b,0000000001\n", DecompileFormat::kIni, refusal, 0},
+      {"[A]\n0001=b,0000000001\n", DecompileFormat::kCsv, refusal, 0},
+      {"[A]\n0001=b,0000000001\n", DecompileFormat::kJson, refusal, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + std::string(kDecompileFormatNames[static_cast<std::size_t>(c.format)]));
+    text = c.text;
+    tables = 0;
+    std::string result;
+    try {
+      result = DecompileWith(parts, records, "name.dat", c.format);
+    } catch (const DecompileError& error) {
+      result = error.what();
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(tables, c.tables);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "common/report/exceptions.h"
-#include "reltab/convert_versions.h"
+#include "reltab/reltab.h"
 #include "tests/support/temp_dir.h"
 
 using namespace tabs;

@@ -1,4 +1,4 @@
-#include "waretab/convert_items.h"
+#include "waretab/waretab.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +11,6 @@
 #include "common/text/parse_integer.h"
 #include "common/text/names.h"
 #include "common/text/text.h"
-#include "waretab/item_record.h"
-#include "waretab/value_forms.h"
 
 namespace tabs {
 

@@ -1,6 +1,6 @@
 #include "common/cli/program_main.h"
 #include "common/report/report.h"
-#include "waretab/waretab_program.h"
+#include "waretab/waretab.h"
 
 int main(int argc, char* argv[]) {
   // Messages name the program by the file it was started from.

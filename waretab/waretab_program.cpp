@@ -1,16 +1,16 @@
-#include "waretab/waretab_program.h"
+#include "waretab/waretab.h"
 
-#include "waretab/check_items.h"
-#include "waretab/convert_items.h"
-#include "waretab/decompile_items.h"
-#include "waretab/item_record.h"
+#include <string>
 
 namespace tabs {
 
 const ProgramParts& WaretabProgram() {
+  // The help names the record's size, which waretab.h states.
+  static const std::string purpose = "Compile an item list (INI text) into a file of " +
+                                     std::to_string(sizeof(ItemRecord)) + "-byte item records.";
   static const ProgramParts waretab{
       .info = {.name = "waretab",
-               .purpose = "Compile an item list (INI text) into a file of 66-byte item records.",
+               .purpose = purpose,
                .default_input = "items.txt",
                .default_output = "items.dat",
                .record_size = sizeof(ItemRecord)},

@@ -54,4 +54,13 @@ void CheckCompilesBack(Conversion convert, std::string_view text, std::string_vi
   RefuseRecord(file_name, record, record_size, what + " (a fault of the decompiler)");
 }
 
+std::string DecompileWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
+                          DecompileFormat format) {
+  std::string text = program.text(records, file_name);
+  CheckCompilesBack(program.convert, text, records, program.record_size, file_name);
+  if (format == DecompileFormat::kIni) return text;
+  // The same records again, which the text has shown to be sound.
+  return program.table(records, file_name, TableFormatOf(format));
+}
+
 }  // namespace tabs

@@ -63,4 +63,24 @@ void RequireWholeRecords(std::string_view records, std::size_t record_size, std:
 void CheckCompilesBack(Conversion convert, std::string_view text, std::string_view records,
                        std::size_t record_size, std::string_view file_name);
 
+// What a program gives the shared way of decompiling: its conversion, the
+// size of its record, and its two ways of writing a record file.
+struct DecompilerParts {
+  Conversion convert;
+  std::size_t record_size;
+  // The program's INI text of `records`. Raises DecompileError naming
+  // `file_name` for a file that no run of the program can leave.
+  std::string (*text)(std::string_view records, std::string_view file_name);
+  // The same records as a table in `format`: a view of records that the
+  // text has already shown to be sound.
+  std::string (*table)(std::string_view records, std::string_view file_name, TableFormat format);
+};
+
+// A program's decompiler: `records` in `format`. Whatever the format, the
+// program's text is written first and checked to compile back to `records`
+// (CheckCompilesBack), so that a file is refused the same way in each; then
+// the text is given, or the table of the records.
+std::string DecompileWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
+                          DecompileFormat format);
+
 }  // namespace tabs

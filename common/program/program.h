@@ -1,6 +1,6 @@
 // A program as a whole: what its help says of it, and its parts: its
 // conversion, its check and its decompiler. Both programs are described so
-// (waretab/waretab_program.h, reltab/reltab_program.h); the command line
+// (waretab/waretab.h, reltab/reltab.h); the command line
 // (common/cli/) and the library (core/) run either over its description.
 #pragma once
 
