@@ -1,22 +1,22 @@
-#include <initializer_list>
-#include <utility>
 // The library's calls, each a run of a program's parts over bytes in
-// memory: the conversion over a tabs::MemoryFileSystem that keeps its output, the
+// memory: the conversion over a MemoryFileSystem that keeps its output, the
 // check and its formats writing into a string, the decompiler as it is.
 // Nothing here is shared between calls.
 #include "tabcompilers/core.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "common/check/check_output.h"
-#include "common/program/program.h"
 #include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
 #include "common/files/memory_file_system.h"
+#include "common/program/program.h"
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
 #include "common/text/quote.h"
@@ -31,8 +31,8 @@ namespace tabcompilers {
 
 namespace {
 
-// The public enumerations are the engine's own (tabs::), in the same order:
-// each value stands for the engine's of the same name.
+// The public enumerations are thin over the engine's (tabs::): each value
+// stands for the engine's of the same name, in the same order.
 template <typename Public, typename Engine>
 constexpr bool SameEnumerators(std::initializer_list<std::pair<Public, Engine>> pairs) {
   for (const auto& [public_value, engine_value] : pairs) {

@@ -1,15 +1,14 @@
 // The shared command-line parser, on the options both programs take.
 #include "common/cli/command_line.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/check/diagnostic.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 using namespace tabs;
 
