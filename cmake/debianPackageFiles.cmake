@@ -1,6 +1,8 @@
 # Run by CPack on the staged files before it makes each package: the Debian
 # package gets what Debian's policy asks of one, the man pages compressed,
-# the copyright file in /usr/share/doc/<package>/, and the Python package in
+# the copyright file and the changelog (compressed, as changelog.gz: the
+# package is Debian's own format, not a packaging of another's release) in
+# /usr/share/doc/<package>/, and the Python package in
 # /usr/lib/python3/dist-packages/, where Debian's python3 looks under /usr
 # (under /usr/local it looks in lib/python3.X/dist-packages, where the
 # install puts it). The install itself and
@@ -47,3 +49,9 @@ set(doc "${usr}/share/doc/${package}")
 file(MAKE_DIRECTORY "${doc}")
 file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/copyright" "${doc}/copyright")
 file(CHMOD "${doc}/copyright" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/changelog" "${doc}/changelog")
+execute_process(COMMAND "${TABS_GZIP}" -9n "${doc}/changelog" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "gzip -9n ${doc}/changelog failed: ${result}")
+endif()
+file(CHMOD "${doc}/changelog.gz" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

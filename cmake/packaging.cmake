@@ -3,6 +3,7 @@
 #                   lib/cmake/
 #   cpack -G DEB    a Debian package installing to /usr, its man pages
 #                   gzipped, with /usr/share/doc/tabcompilers/copyright
+#                   and changelog.gz
 include(CMakePackageConfigHelpers)
 
 install(TARGETS waretab reltab EXPORT tabcompilersTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -66,8 +67,6 @@ set(CPACK_GENERATOR TGZ)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The Python package, where it is built, is for the python3 it was built for.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Its man pages gzipped and its copyright file (cmake/copyright), added to
 # the staged files of that package only.
@@ -79,6 +78,30 @@ if(TABS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+# The Python module, where it is built, loads only into the Python of the
+# version it was built for (its file is named for it): the package depends
+# on that python3, in the form Debian's own Python packages use.
+if(TARGET tabcompilers)
+  get_target_property(tabs_python_version tabcompilers TABS_PYTHON_VERSION)
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\1" tabs_python_major "${tabs_python_version}")
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" tabs_python_minor "${tabs_python_version}")
+  math(EXPR tabs_python_next "${tabs_python_minor} + 1")
+  set(tabs_python_depends
+      "python3 (>= ${tabs_python_version}~), python3 (<< ${tabs_python_major}.${tabs_python_next})")
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${tabs_python_depends}")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${tabs_python_depends}")
+  endif()
+endif()
+# The package's changelog (cmake/changelog, Debian's format) has an entry
+# for each release; its newest must be of this version, so that a new
+# version cannot be packaged without one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/changelog tabs_changelog_top LIMIT_COUNT 1)
+if(NOT tabs_changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/changelog does not begin with an entry for ${PROJECT_NAME} ${PROJECT_VERSION}: "
+                      "'${tabs_changelog_top}'")
 endif()
 
 include(CPack)

@@ -15,8 +15,10 @@ python_packages=(pybind11-dev python3-dev python3-mypy)
 # The web page (web/): Emscripten for its build, Chromium, its driver and
 # Selenium for Debian's python3 for its browser test (tests/web/).
 web_packages=(emscripten chromium chromium-driver python3-selenium)
+# The Debian package's check by lintian (tests/install/package.sh).
+package_packages=(lintian)
 
-parts=(python web)
+parts=(python web package)
 
 # missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
 missing() {

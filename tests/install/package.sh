@@ -139,7 +139,20 @@ cmake --build "$library/build" >"$library.log" 2>&1 || fail "building the librar
   fail "the library example failed: $(cat "$library/stderr")"
 cmp "$plain/items.dat" "$library/items.dat" || fail "the library example's records are not the plain run's"
 grep -qx '[0-9]* records' "$library/stderr" || fail "the library example did not count the records: $(cat "$library/stderr")"
-echo "package: the library example of docs/library.md builds against the package and compiles the example"
+# The header is C++17: the same example built strictly as C++17, with
+# warnings as errors, works the same.
+cmake -S "$library" -B "$library/build17" -G Ninja -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_CXX_STANDARD=17 \
+  -DCMAKE_CXX_STANDARD_REQUIRED=ON -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Wconversion -Werror" >"$library.log" 2>&1 ||
+  fail "configuring the library example as C++17 failed: $(cat "$library.log")"
+cmake --build "$library/build17" >"$library.log" 2>&1 ||
+  fail "building the library example as C++17 failed: $(cat "$library.log")"
+grep -q -- '-std=c++17' "$library/build17/compile_commands.json" ||
+  fail "the C++17 build of the library example was not compiled as C++17: $(cat "$library/build17/compile_commands.json")"
+"$library/build17/items_tool" <"$tables/items.txt" >"$library/items17.dat" 2>/dev/null ||
+  fail "the library example built as C++17 failed"
+cmp "$plain/items.dat" "$library/items17.dat" || fail "the library example built as C++17 gives other records"
+echo "package: the library example of docs/library.md builds against the package (also as C++17) and compiles the example"
 
 # Each bad use stops the configuration with its message; so does asking
 # for another major version.
@@ -218,6 +231,19 @@ if command -v dpkg-deb >/dev/null; then
     [[ $header == 1f8b080000000000 ]] || fail "$page.gz has a name or a time stamp: $header"
     gzip -dc "$packed" | cmp - "$build/man/${page#*/}" || fail "$page.gz is not the page the build made"
   done
+  # Its changelog is cmake/changelog, compressed the same way.
+  changelog=$work/deb/usr/share/doc/tabcompilers/changelog.gz
+  [[ -f $changelog ]] || fail "the Debian package has no /usr/share/doc/tabcompilers/changelog.gz: $listing"
+  header=$(od -An -tx1 -N8 "$changelog" | tr -d ' \n')
+  [[ $header == 1f8b080000000000 ]] || fail "changelog.gz has a name or a time stamp: $header"
+  gzip -dc "$changelog" | cmp - "$root/cmake/changelog" || fail "changelog.gz is not cmake/changelog"
+  # lintian, where it is installed, finds neither an error nor a warning.
+  if command -v lintian >/dev/null; then
+    findings=$(lintian --fail-on error,warning "$build"/tabcompilers_*.deb 2>&1) ||
+      fail "lintian finds errors or warnings in the Debian package: $findings"
+  else
+    echo "package: lintian is not installed; the Debian package is not checked by it"
+  fi
   copyright=$work/deb/usr/share/doc/tabcompilers/copyright
   [[ -f $copyright ]] || fail "the Debian package has no /usr/share/doc/tabcompilers/copyright: $listing"
   cmp "$root/cmake/copyright" "$copyright" || fail "the Debian package's copyright file is not cmake/copyright"
@@ -233,6 +259,11 @@ if command -v dpkg-deb >/dev/null; then
     compgen -G "$package/_core.*.so" >/dev/null ||
       fail "the Debian package has no tabcompilers/_core.*.so in /usr/lib/python3/dist-packages: $listing"
     [[ -z $(compgen -G "$work/deb/usr/lib/python3.*") ]] || fail "the Debian package keeps a lib/python3.X: $listing"
+    # It depends on the python3 of the version the module was built for.
+    python=$(compgen -G "$stage/lib/python3.*/dist-packages" | sed 's|.*/lib/python\(3\.[0-9]*\)/.*|\1|')
+    depends=$(dpkg-deb -f "$build"/tabcompilers_*.deb Depends)
+    [[ ", $depends, " == *", python3 (>= $python~), python3 (<< 3.$((${python#3.} + 1))), "* ]] ||
+      fail "the Debian package does not depend on python3 $python: $depends"
     PYTHONPATH=$work/deb/usr/lib/python3/dist-packages /usr/bin/python3 -B -c \
       'import tabcompilers; assert tabcompilers.waretab.record_size == 66' ||
       fail "the Debian package's Python package does not import"
