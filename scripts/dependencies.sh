@@ -15,8 +15,11 @@ python_packages=(pybind11-dev python3-dev python3-mypy)
 # The web page (web/): Emscripten for its build, Chromium, its driver and
 # Selenium for Debian's python3 for its browser test (tests/web/).
 web_packages=(emscripten chromium chromium-driver python3-selenium)
+# The test that the character classes of common/text/unicode_tables.h are
+# what scripts/unicode_tables.py makes of the Unicode Character Database.
+unicode_packages=(unicode-data)
 
-parts=(python web)
+parts=(python web unicode)
 
 # missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
 missing() {
