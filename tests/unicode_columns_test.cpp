@@ -1,6 +1,7 @@
 // The character classes of utf8.h over every code point: the columns of
 // DisplayColumns against glibc's wcwidth, and the characters shown by
 // their code point.
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -101,7 +102,9 @@ TEST(UnicodeColumnsTest, AgreeWithGlibcWcwidthOverEveryCodePoint) {
       mismatches += " " + CodePoint(c) + ": " + std::to_string(ours) + " for " + std::to_string(theirs) + ";";
     }
   }
-  EXPECT_EQ(mismatches, "") << "columns that differ from wcwidth, ours for glibc's";
+  EXPECT_EQ(mismatches, "") << "columns that differ from wcwidth of glibc " << gnu_get_libc_version()
+                            << ", ours for glibc's (a C library of a later Unicode version than "
+                            << "common/text/unicode_tables.h knows characters that the table does not)";
   // Most of Unicode is known to both: the comparison is not vacuous.
   EXPECT_GT(compared, 250000u);
 }
