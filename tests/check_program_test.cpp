@@ -257,8 +257,8 @@ TEST_F(CheckProgramTest, MessagesAndCaretsShowTheInputSafelyAndAligned) {
 
 // The text form names the input as gcc names a file, so that the problem
 // matchers that read its lines take the path as it is; only a name that a
-// control character (C0, DEL or C1) would break or steer is quoted. The programs' other lines keep
-// quoting every name a shell would take apart.
+// control character (C0, DEL or C1) would break or steer is quoted. The
+// programs' other lines keep quoting every name a shell would take apart.
 TEST_F(CheckProgramTest, TheTextFormNamesTheInputAsGccDoes) {
   const std::string repeated = "[A]\n0001=x,0102030405\n0001=y,0102030405\n";
   const auto warning = [](const std::string& shown) {
