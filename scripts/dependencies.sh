@@ -17,8 +17,11 @@ python_packages=(pybind11-dev python3-dev python3-mypy)
 web_packages=(emscripten chromium chromium-driver python3-selenium)
 # The Debian package's check by lintian (tests/install/package.sh).
 package_packages=(lintian)
+# The test that the character classes of common/text/unicode_tables.h are
+# what scripts/unicode_tables.py makes of the Unicode Character Database.
+unicode_packages=(unicode-data)
 
-parts=(python web package)
+parts=(python web package unicode)
 
 # missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
 missing() {

@@ -56,7 +56,8 @@ TEST(DiagnosticTest, QuotesInputTextsSafelyAndShortly) {
 // the terminal or hides: a typed backslash is doubled, so that it never
 // reads as the escape of a byte; C0 controls, DEL and bytes that are no
 // UTF-8 are written \xNN, and the other characters a source line shows as
-// <U+XXXX> (C1 controls, bidirectional and zero-width ones) \uXXXX.
+// <U+XXXX> (C1 controls, bidirectional, zero-width and other format
+// characters) \uXXXX.
 TEST(DiagnosticTest, QuotedTextsAreUnambiguousAndShowEveryCharacter) {
   struct Case {
     const char* what;
@@ -75,9 +76,14 @@ TEST(DiagnosticTest, QuotedTextsAreUnambiguousAndShowEveryCharacter) {
       {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", "'\\u2028\\u2029'"},
       {"a C1 control", "a\xC2\x9B" "1m", "'a\\u009B1m'"},
       {"a tag, past U+FFFF", "a\xF3\xA0\x81\x81", "'a\\U000E0041'"},
+      {"format characters past U+FFFF", "5\xF0\x9D\x85\xB3" "5\xF0\x93\x90\xB0\xF0\x9B\xB2\xA0",
+       "'5\\U0001D1735\\U00013430\\U0001BCA0'"},
+      {"an Arabic number sign, a format character", "\xD8\x80" "1", "'\\u06001'"},
       {"bytes that are no UTF-8", "Caf\xE9 \x9B\xC3", "'Caf\\xE9 \\x9B\\xC3'"},
       {"other characters as they are", "H\xC3\xA4mmer \xE6\x97\xA5 \xF0\x9F\x94\xA8 e\xCC\x81",
        "'H\xC3\xA4mmer \xE6\x97\xA5 \xF0\x9F\x94\xA8 e\xCC\x81'"},
+      {"marks and selectors as they are", "\xE0\xAE\x95\xE0\xAF\x8D \xE2\x9D\xA4\xEF\xB8\x8F",
+       "'\xE0\xAE\x95\xE0\xAF\x8D \xE2\x9D\xA4\xEF\xB8\x8F'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,6 +42,8 @@ TEST(CheckFormatsTest, CountsColumnsInCharacters) {
       {"\xFF\xFEx", 3, 3},                 // bytes that are no character count one each
       {"\xC3", 2, 2},                      // a character cut short too
       {"\xF0\x9F\x98\x80=x", 5, 3},            // beyond U+FFFF: two UTF-16 code units
+      {"\xE0\xAE\x95\xE0\xAF\x8D=x", 7, 3},    // a combining mark counts one, as editors count it
+      {"5\xF0\x9D\x85\xB3" "5", 6, 4},         // so does a format character, two past U+FFFF
       {"\xE2\x82\xAC=x", 3, 1},            // within a character: that character's
       {"0D01=\"\xE2\x82\xAC", 10, 8},       // past the end: just after the last character
       {"ab", 9, 3},

@@ -210,10 +210,11 @@ TEST_F(CheckProgramTest, ReltabListsEveryProblemAndWritesNothing) {
 }
 
 // What a message quotes of the input reads back to one text and cannot
-// reorder the line; the caret counts the columns a terminal gives wide
-// characters.
+// reorder the line or hide; the caret counts the columns a terminal gives
+// wide characters and combining marks.
 TEST_F(CheckProgramTest, MessagesAndCaretsShowTheInputSafelyAndAligned) {
   const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // three CJK ideographs, two columns each
+  const std::string tamil_ka_virama = "\xE0\xAE\x95\xE0\xAF\x8D";      // U+0B95 U+0BCD, one column
   const CheckCase waretab[] = {
       {"a right-to-left override in a key", {"--check"}, "[A]\n0A0\xE2\x80\xAE=x,0102030405\n", 1,
        "items.txt:2:3: error: key '0A0\\u202E' is not valid (its characters 1-2 and 3-4 are hex pairs): "
@@ -227,6 +228,12 @@ TEST_F(CheckProgramTest, MessagesAndCaretsShowTheInputSafelyAndAligned) {
        "    2 | 0A01=" + nihongo + ",01020X0405\n"
        "      | " + std::string(16, ' ') + "^~\n"
        "items.txt: 1 error, 0 warnings\n"},
+      {"a Tamil virama before the caret", {"--check"}, "[W]\n0A01=" + tamil_ka_virama + ",01020X0405\n", 1,
+       "items.txt:2:17: error: key '0A01': value '" + tamil_ka_virama + ",01020X0405' is not valid for the "
+       "five-byte form (name, separator, ten hex digits): '$0X' is not a hex pair\n"
+       "    2 | 0A01=" + tamil_ka_virama + ",01020X0405\n"
+       "      | " + std::string(11, ' ') + "^~\n"
+       "items.txt: 1 error, 0 warnings\n"},
   };
   for (const CheckCase& test : waretab) Expect(WARETAB_PATH, "items.txt", "items.dat", test);
   const CheckCase reltab[] = {
@@ -238,14 +245,20 @@ TEST_F(CheckProgramTest, MessagesAndCaretsShowTheInputSafelyAndAligned) {
        "versions.ini:3:6: warning: soad 'a\\\\x01b' is not an integer text: 0 is stored [-Wnot-integer]\n"
        "versions.ini:4:6: warning: moad 'a\\x01b' is not an integer text: 0 is stored [-Wnot-integer]\n"
        "versions.ini: 0 errors, 2 warnings\n"},
+      {"an invisible format character past U+FFFF", {"--check"}, "[1.0]\nVcrAdress=1\nsoad=5\xF0\x9D\x85\xB3" "5\n",
+       0,
+       "versions.ini:3:6: warning: soad '5\\U0001D1735' is not an integer text: 0 is stored [-Wnot-integer]\n"
+       "    3 | soad=5<U+1D173>5\n"
+       "      |      ^~~~~~~~~~~\n"
+       "versions.ini: 0 errors, 1 warning\n"},
   };
   for (const CheckCase& test : reltab) Expect(RELTAB_PATH, "versions.ini", "versions.dat", test);
 }
 
 // The text form names the input as gcc names a file, so that the problem
 // matchers that read its lines take the path as it is; only a name that a
-// control character would break is quoted. The programs' other lines keep
-// quoting every name a shell would take apart.
+// control character (C0, DEL or C1) would break or steer is quoted. The
+// programs' other lines keep quoting every name a shell would take apart.
 TEST_F(CheckProgramTest, TheTextFormNamesTheInputAsGccDoes) {
   const std::string repeated = "[A]\n0001=x,0102030405\n0001=y,0102030405\n";
   const auto warning = [](const std::string& shown) {
@@ -263,6 +276,8 @@ TEST_F(CheckProgramTest, TheTextFormNamesTheInputAsGccDoes) {
       {"it's.txt", "it's.txt"},
       {"a\nb.txt", "'a'$'\\n''b.txt'"},
       {"x\x1B[2J.txt", "'x'$'\\033''[2J.txt'"},
+      {"x\xC2\x9B" "2J.txt", "'x'$'\\302\\233''2J.txt'"},  // U+009B, CSI
+      {"gr\xC3\xB6\xC3\x9F" "e.txt", "gr\xC3\xB6\xC3\x9F" "e.txt"},
   };
   for (const NameCase& name : names) {
     Expect(WARETAB_PATH, name.file, "items.dat",
@@ -274,6 +289,9 @@ TEST_F(CheckProgramTest, TheTextFormNamesTheInputAsGccDoes) {
   Expect(WARETAB_PATH, "items.txt", "items.dat",
          {"a missing input", {"--check", "a b.txt"}, std::nullopt, 1,
           "waretab: 'a b.txt': No such file or directory\n"});
+  Expect(WARETAB_PATH, "items.txt", "items.dat",
+         {"a missing input with a C1 control", {"--check", "a\xC2\x9B" "b.txt"}, std::nullopt, 1,
+          "waretab: 'a'$'\\302\\233''b.txt': No such file or directory\n"});
 }
 
 // Line numbers count LF, CR LF and a lone CR alike, and a byte-order mark

@@ -25,6 +25,9 @@ TEST(QuoteTest, QuotesWhatAShellWouldTakeApart) {
       {"\ttab", "$'\\t''tab'", "$'\\t''tab'"},
       {"end\x7f", "'end'$'\\177'", "'end'$'\\177'"},
       {"x\x1b[1m", "'x'$'\\033''[1m'", "'x'$'\\033''[1m'"},
+      {"x\xC2\x9B" "1m", "'x'$'\\302\\233''1m'", "'x'$'\\302\\233''1m'"},  // U+009B, a C1 control
+      {"\xC2\x85\xC2\x80", "$'\\302\\205'$'\\302\\200'", "$'\\302\\205'$'\\302\\200'"},
+      {"a\xC2\xA0" "b", "a\xC2\xA0" "b", "'a\xC2\xA0" "b'"},  // U+00A0, no control
       {"", "''", "''"},
       {"-", "-", "'-'"},
   };
@@ -38,7 +41,7 @@ TEST(QuoteTest, QuotesWhatAShellWouldTakeApart) {
 
 // The FILE of a gcc-form line: as gcc prints it, so that a problem matcher
 // takes the path whole and without quotes; quoted only where a control
-// character would break the line or reach the terminal.
+// character (C0, DEL or C1) would break the line or reach the terminal.
 TEST(QuoteTest, NamesALocationAsGccDoes) {
   struct Case {
     std::string name;
@@ -54,6 +57,8 @@ TEST(QuoteTest, NamesALocationAsGccDoes) {
       {"a b\r.txt", "'a b'$'\\r''.txt'"},
       {"x\x1b[2J.txt", "'x'$'\\033''[2J.txt'"},
       {"del\x7f", "'del'$'\\177'"},
+      {"x\xC2\x9B" "2J.txt", "'x'$'\\302\\233''2J.txt'"},  // U+009B, CSI
+      {"n\xC2\xA0" "b\xC3\x9F.txt", "n\xC2\xA0" "b\xC3\x9F.txt"},   // U+00A0 and U+00DF, no controls
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -59,9 +59,10 @@ TEST(SourceExcerptTest, PointsAtTheBytesOfThePlaceWhateverTheLineHolds) {
 }  // namespace
 
 // A terminal gives a wide character (CJK, Hangul, kana, fullwidth forms,
-// most emoji) two columns and a combining mark none, and shows nothing for
-// a zero-width character: the caret counts columns as the terminal does,
-// and a zero-width character is shown by its code point.
+// most emoji) two columns and a combining mark of any script none, and
+// shows nothing for a zero-width or other invisible format character: the
+// caret counts columns as the terminal does, and an invisible character
+// is shown by its code point, in every plane.
 TEST(SourceExcerptTest, CountsColumnsAsATerminalDoes) {
   struct Case {
     const char* what;
@@ -75,6 +76,10 @@ TEST(SourceExcerptTest, CountsColumnsAsATerminalDoes) {
   const std::string hiragana_a = "\xE3\x81\x82";                          // U+3042
   const std::string acute = "\xCC\x81";                                   // U+0301, combining
   const std::string zwsp = "\xE2\x80\x8B";                                // U+200B
+  const std::string tamil_ka_virama = "\xE0\xAE\x95\xE0\xAF\x8D";            // U+0B95 U+0BCD
+  const std::string bengali_ka_virama = "\xE0\xA6\x95\xE0\xA7\x8D";          // U+0995 U+09CD
+  const std::string khmer_ka_i = "\xE1\x9E\x80\xE1\x9E\xB7";                 // U+1780 U+17B7
+  const std::string begin_beam = "\xF0\x9D\x85\xB3";                          // U+1D173
   const Case cases[] = {
       {"CJK ideographs before the place", "0A01=" + nihongo + ",01020X0405", {1, 20, 2},
        "    1 | 0A01=" + nihongo + ",01020X0405\n      | " + std::string(16, ' ') + "^~\n"},
@@ -97,6 +102,16 @@ TEST(SourceExcerptTest, CountsColumnsAsATerminalDoes) {
        "    1 | k=<U+200B>v\n      |   ^~~~~~~~\n"},
       {"a soft hyphen and a tag", "a\xC2\xAD" "b\xF3\xA0\x81\x81" "c", {1, 9, 1},
        "    1 | a<U+00AD>b<U+E0041>c\n      | " + std::string(19, ' ') + "^\n"},
+      {"a Tamil virama takes no column", "0A01=" + tamil_ka_virama + ",01020X0405", {1, 17, 2},
+       "    1 | 0A01=" + tamil_ka_virama + ",01020X0405\n      | " + std::string(11, ' ') + "^~\n"},
+      {"Bengali and Khmer marks take no column", "a" + bengali_ka_virama + khmer_ka_i + "=x", {1, 15, 1},
+       "    1 | a" + bengali_ka_virama + khmer_ka_i + "=x\n      |     ^\n"},
+      {"a format character past U+FFFF by code point", "soad=5" + begin_beam + "5", {1, 11, 1},
+       "    1 | soad=5<U+1D173>5\n      | " + std::string(15, ' ') + "^\n"},
+      {"a format character past U+FFFF pointed at", "soad=5" + begin_beam + "5", {1, 7, 4},
+       "    1 | soad=5<U+1D173>5\n      |       ^~~~~~~~~\n"},
+      {"Egyptian and shorthand format controls", "a\xF0\x93\x90\xB0" "b\xF0\x9B\xB2\xA0" "c", {1, 11, 1},
+       "    1 | a<U+13430>b<U+1BCA0>c\n      | " + std::string(20, ' ') + "^\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

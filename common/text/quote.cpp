@@ -10,10 +10,27 @@ namespace tabs {
 
 namespace {
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// The bytes of the control character at the start of `text`: 1 for a C0
+// control or DEL, 2 for a C1 control (U+0080..U+009F, C2 80..C2 9F in
+// UTF-8), which some terminals obey as well (U+009B is CSI); 0 for none.
+std::size_t ControlLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text.empty()) return 0;
+  if (byte(0) < 0x20 || byte(0) == 0x7F) return 1;
+  if (byte(0) == 0xC2 && text.size() > 1 && byte(1) >= 0x80 && byte(1) <= 0x9F) return 2;
+  return 0;
+}
+
+bool HasControl(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (ControlLength(text.substr(at)) > 0) return true;
+  }
+  return false;
+}
 
 // Characters a shell takes as they are. Bytes from 0x80 on are left to the
-// terminal, which shows UTF-8 names as they are.
+// terminal, which shows UTF-8 names as they are, but for the C1 controls
+// (ControlLength).
 bool IsPlain(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
          std::string_view("%+,-./:=@_^").find(static_cast<char>(c)) != std::string_view::npos;
@@ -40,10 +57,7 @@ std::string Escaped(unsigned char c) {
 }
 
 std::string Quote(std::string_view text) {
-  const auto bytes = [&](auto predicate) {
-    return std::any_of(text.begin(), text.end(), [&](char c) { return predicate(static_cast<unsigned char>(c)); });
-  };
-  if (!bytes(IsControl)) {
+  if (!HasControl(text)) {
     // "it's": double quotes, unless the text holds what they would expand.
     if (text.find('\'') != std::string_view::npos && text.find_first_of("\"$`\\!") == std::string_view::npos) {
       return "\"" + std::string(text) + "\"";
@@ -52,15 +66,19 @@ std::string Quote(std::string_view text) {
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
   }
-  // Runs of other characters in '...', each control character as $'\n'.
+  // Runs of other characters in '...', each control character as $'\n'
+  // (a C1 control as its two bytes, $'\302\233').
   std::string quoted;
   bool open = false;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsControl(byte)) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (const std::size_t length = ControlLength(text.substr(at)); length > 0) {
       if (open) quoted += '\'';
       open = false;
-      quoted += "$'" + Escaped(byte) + "'";
+      quoted += "$'";
+      for (std::size_t i = 0; i < length; ++i) quoted += Escaped(static_cast<unsigned char>(text[at + i]));
+      quoted += "'";
+      at += length - 1;
       continue;
     }
     if (!open) quoted += '\'';
@@ -74,18 +92,13 @@ std::string Quote(std::string_view text) {
 }  // namespace
 
 std::string QuoteName(std::string_view name) {
-  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+  const bool plain = !name.empty() && !HasControl(name) && std::all_of(name.begin(), name.end(), [](char c) {
     return IsPlain(static_cast<unsigned char>(c));
   });
   return plain ? std::string(name) : Quote(name);
 }
 
-std::string LocationName(std::string_view name) {
-  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
-    return IsControl(static_cast<unsigned char>(c));
-  });
-  return control ? QuoteName(name) : std::string(name);
-}
+std::string LocationName(std::string_view name) { return HasControl(name) ? QuoteName(name) : std::string(name); }
 
 std::string QuoteAlways(std::string_view text) { return text.empty() ? "''" : Quote(text); }
 

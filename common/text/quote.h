@@ -2,13 +2,15 @@
 // messages (below), and JSON strings (AppendJsonString, further below).
 //
 // File names and arguments in messages, quoted as GNU tools quote them, so
-// that a name holding a blank, a quote or a control character still makes a
-// message of one line that a shell user can paste back:
+// that a name holding a blank, a quote or a control character (C0, DEL or
+// C1) still makes a message of one line that a shell user can paste back
+// and that cannot steer the terminal:
 //
 //   items.txt          (nothing to quote)
 //   'my items.txt'
 //   "it's.txt"
 //   'a'$'\n''b.txt'    (a line feed between a and b)
+//   'a'$'\302\233''b'  (U+009B, a C1 control, by its UTF-8 bytes)
 #pragma once
 
 #include <cstddef>

@@ -40,13 +40,21 @@ char32_t DecodeUtf8(Text text, std::size_t length);
 // DEL, C1 controls), reorder the text around them (the bidirectional
 // formatting characters), break the line (the line and paragraph
 // separators) or not show at all (the zero-width and other invisible
-// format characters: U+200B..U+200D, U+2060.., U+FEFF, the tags, ...).
+// format characters: U+200B..U+200D, U+2060.., U+FEFF, the tags, ...):
+// the general categories Cc, Cf, Zl and Zp, and the code points reserved
+// as default ignorable, which a terminal that knows them will not show.
 bool IsShownByCodePoint(char32_t c);
 
 // The columns a character shown as itself takes on a terminal: 2 for the
-// East Asian wide and fullwidth ones (CJK, Hangul, kana, fullwidth forms,
-// most emoji), 0 for the combining marks, which stand on the character
-// before them, and 1 for every other.
+// East Asian wide and fullwidth ones (East Asian Width W or F: CJK,
+// Hangul syllables, kana, fullwidth forms, most emoji), 0 for the
+// nonspacing and enclosing marks (Mn, Me), which stand on the character
+// before them, and for the Hangul medial vowels and final consonants
+// (U+1160..U+11FF, U+D7B0..U+D7FF), which join the syllable before them,
+// and 1 for every other, unassigned ones included. The classes come from
+// the Unicode Character Database (unicode_tables.h, written by
+// scripts/unicode_tables.py); where they differ from glibc's wcwidth is
+// told in tests/unicode_columns_test.cpp.
 std::size_t DisplayColumns(char32_t c);
 
 // Columns as editors and code scanning services count them: in UTF-16
