@@ -1,13 +1,16 @@
 // tabcompilers._core, the engine of the Python package tabcompilers
 // (tabcompilers/__init__.py): the library's compile, check and decompile
-// (tabcompilers/core.h) on bytes and str, one Program object per program.
+// (tabcompilers/core.h) on bytes and str, one Program object per program,
+// which pickles by its name.
 //
-// Arguments are checked and copied into C++ strings while the GIL is held;
-// the engine then runs with the GIL released, so that Python threads
-// compile and check at once. Results come back as bytes, str, lists and the
-// package's named tuples; a failed run raises the package's CompileError, a
-// refused record file its DecompileError, a wrong argument TypeError or
-// ValueError.
+// Arguments are checked and copied into C++ strings while the GIL is held
+// (a str as its bytes with surrogate escapes taken back, a path as the os
+// module takes one); the engine then runs with the GIL released, so that
+// Python threads compile and check at once. Results come back as bytes,
+// str, lists and the package's named tuples; a failed run raises the
+// package's CompileError, a refused record file its DecompileError, a
+// wrong argument TypeError or ValueError (a buffer that is not C-contiguous
+// the BufferError of its own).
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
@@ -80,6 +83,8 @@ std::string BytesArgument(const py::handle& value, const char* name) {
   return TextArgument(value, name);
 }
 
+// A str argument (a format, a warning's name): its bytes, as StrBytes gives
+// them.
 std::string StrArgument(const py::handle& value, const char* name) {
   if (!PyUnicode_Check(value.ptr())) {
     throw py::type_error(std::string(name) + " must be str, not " + TypeName(value));
