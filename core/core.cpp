@@ -15,11 +15,11 @@
 #include "common/check/check_output.h"
 #include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
+#include "common/files/file_system.h"
 #include "common/files/memory_file_system.h"
 #include "common/program/program.h"
 #include "common/report/exceptions.h"
 #include "common/report/report.h"
-#include "common/text/quote.h"
 #include "reltab/reltab.h"
 #include "waretab/waretab.h"
 
@@ -164,7 +164,7 @@ std::string Report(const tabs::ProgramParts& parts, std::string_view text,
   const tabs::CheckedFile whole{path, text, diagnostics, errors, warnings};
   return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
     if (report.format == ReportFormat::kText) {
-      tabs::WriteTextDiagnostics(whole, tabs::LocationName(path), report.caret, out);
+      tabs::WriteTextDiagnostics(whole, tabs::LocationInputName(path), report.caret, out);
       return;
     }
     const tabs::SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
@@ -216,8 +216,10 @@ DecompileResult Decompile(Program program, std::string_view records, DecompileFo
     const tabs::ProgramParts& parts = PartsOf(program);
     DecompileResult result;
     try {
-      result.text = parts.decompile(records, file_name.empty() ? parts.info.default_output : file_name,
-                                    static_cast<tabs::DecompileFormat>(format));
+      // The refusal names the file as the program's line does: quoted where
+      // it must be, "-" as standard input.
+      const std::string name = tabs::InputName(file_name.empty() ? parts.info.default_output : file_name);
+      result.text = parts.decompile(records, name, static_cast<tabs::DecompileFormat>(format));
     } catch (const tabs::DecompileError& refusal) {
       result.refusal = refusal.what();
     }

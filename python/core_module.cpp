@@ -1,13 +1,16 @@
 // tabcompilers._core, the engine of the Python package tabcompilers
 // (tabcompilers/__init__.py): the library's compile, check and decompile
-// (tabcompilers/core.h) on bytes and str, one Program object per program.
+// (tabcompilers/core.h) on bytes and str, one Program object per program,
+// which pickles by its name.
 //
-// Arguments are checked and copied into C++ strings while the GIL is held;
-// the engine then runs with the GIL released, so that Python threads
-// compile and check at once. Results come back as bytes, str, lists and the
-// package's named tuples; a failed run raises the package's CompileError, a
-// refused record file its DecompileError, a wrong argument TypeError or
-// ValueError.
+// Arguments are checked and copied into C++ strings while the GIL is held
+// (a str as its bytes with surrogate escapes taken back, a path as the os
+// module takes one); the engine then runs with the GIL released, so that
+// Python threads compile and check at once. Results come back as bytes,
+// str, lists and the package's named tuples; a failed run raises the
+// package's CompileError, a refused record file its DecompileError, a
+// wrong argument TypeError or ValueError (a buffer that is not C-contiguous
+// the BufferError of its own).
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
@@ -28,23 +31,48 @@ namespace {
 
 namespace tc = tabcompilers;
 
-// A text argument: str (encoded as UTF-8) or any bytes-like object, copied.
-std::string TextArgument(const py::handle& value, const char* name) {
-  if (PyUnicode_Check(value.ptr())) {
-    Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
-    if (data == nullptr) throw py::error_already_set();
+std::string TypeName(const py::handle& value) {
+  return py::str(py::type::handle_of(value).attr("__name__"));
+}
+
+// The bytes of a str: its UTF-8, with the lone surrogates U+DC80 to U+DCFF
+// taken back to the bytes they stand for ("surrogateescape", the rule of
+// os.fsencode and of the JSON views), so that a str the module or the os
+// module gave for bytes gives those bytes back. Any other lone surrogate
+// raises UnicodeEncodeError.
+std::string StrBytes(const py::handle& text) {
+  Py_ssize_t size = 0;
+  if (const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) {
     return std::string(data, static_cast<std::size_t>(size));
   }
-  if (PyObject_CheckBuffer(value.ptr()) != 0) {
-    const py::buffer_info view = py::reinterpret_borrow<py::buffer>(value).request();
-    if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize)) {
-      throw py::type_error(std::string(name) + " must be bytes or str, not a non-contiguous buffer");
-    }
-    return std::string(static_cast<const char*>(view.ptr), static_cast<std::size_t>(view.size * view.itemsize));
-  }
-  throw py::type_error(std::string(name) + " must be bytes or str, not " +
-                       std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+  if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
+  PyErr_Clear();
+  const py::object encoded =
+      py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape"));
+  if (!encoded) throw py::error_already_set();
+  return std::string(PyBytes_AS_STRING(encoded.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded.ptr())));
+}
+
+// The bytes of a bytes-like object, as any function of Python's that takes
+// one reads them: a C-contiguous buffer of any shape and item size, whole.
+// An object that cannot give one (a non-contiguous memoryview, say) raises
+// the BufferError of its own.
+std::string BufferBytes(const py::handle& value) {
+  Py_buffer view;
+  if (PyObject_GetBuffer(value.ptr(), &view, PyBUF_SIMPLE) != 0) throw py::error_already_set();
+  struct Release {
+    Py_buffer* view;
+    ~Release() { PyBuffer_Release(view); }
+  } release{&view};
+  return std::string(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+}
+
+// A text argument: str (encoded as UTF-8, see StrBytes) or any bytes-like
+// object, copied.
+std::string TextArgument(const py::handle& value, const char* name) {
+  if (PyUnicode_Check(value.ptr())) return StrBytes(value);
+  if (PyObject_CheckBuffer(value.ptr()) != 0) return BufferBytes(value);
+  throw py::type_error(std::string(name) + " must be bytes or str, not " + TypeName(value));
 }
 
 // Record file bytes: any bytes-like object, but not str.
@@ -55,21 +83,35 @@ std::string BytesArgument(const py::handle& value, const char* name) {
   return TextArgument(value, name);
 }
 
-std::string TypeName(const py::handle& value) {
-  return py::str(py::type::handle_of(value).attr("__name__"));
-}
-
+// A str argument (a format, a warning's name): its bytes, as StrBytes gives
+// them.
 std::string StrArgument(const py::handle& value, const char* name) {
   if (!PyUnicode_Check(value.ptr())) {
     throw py::type_error(std::string(name) + " must be str, not " + TypeName(value));
   }
-  return value.cast<std::string>();
+  return StrBytes(value);
 }
 
-// A file name: None (the program's default, given as empty) or str.
+// A path, as Python's os functions take one: str (its bytes as os.fsencode
+// gives them), bytes, or an os.PathLike giving either.
+std::string PathArgument(const py::handle& value, const char* name) {
+  if (!PyUnicode_Check(value.ptr()) && !PyBytes_Check(value.ptr()) &&
+      !py::hasattr(py::type::handle_of(value), "__fspath__")) {
+    throw py::type_error(std::string(name) + " must be str, bytes or os.PathLike, not " + TypeName(value));
+  }
+  py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(value.ptr()));
+  if (!path) throw py::error_already_set();
+  if (PyUnicode_Check(path.ptr())) {
+    path = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(path.ptr()));
+    if (!path) throw py::error_already_set();
+  }
+  return std::string(PyBytes_AS_STRING(path.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(path.ptr())));
+}
+
+// A file name: None (the program's default, given as empty) or a path.
 std::string OptionalNameArgument(const py::handle& value, const char* name) {
   if (value.is_none()) return {};
-  std::string text = StrArgument(value, name);
+  std::string text = PathArgument(value, name);
   if (text.empty()) throw py::value_error(std::string(name) + " must not be empty");
   return text;
 }
@@ -101,6 +143,13 @@ py::str Decoded(std::string_view text) {
   PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Raises ValueError with `message`, whose bytes that are not UTF-8 (those
+// of an argument it quotes) come back as surrogate escapes.
+[[noreturn]] void RaiseValueError(const std::string& message) {
+  PyErr_SetObject(PyExc_ValueError, Decoded(message).ptr());
+  throw py::error_already_set();
 }
 
 py::bytes Bytes(const std::string& bytes) { return py::bytes(bytes.data(), bytes.size()); }
@@ -163,19 +212,18 @@ class ProgramObject {
     const std::string format_name = StrArgument(format, "format");
     const std::optional<tc::ReportFormat> chosen = tc::ReportFormatNamed(format_name);
     if (!chosen) {
-      throw py::value_error("unknown check report format '" + format_name +
-                            "' (one of 'text', 'json', 'sarif', 'github')");
+      RaiseValueError("unknown check report format '" + format_name +
+                      "' (one of 'text', 'json', 'sarif', 'github')");
     }
     report.format = *chosen;
     report.file_name = OptionalNameArgument(file_name, "file_name");
     report.caret = caret;
     if (working_directory.is_none()) {
-      report.working_directory = py::module_::import("os").attr("getcwd")().cast<std::string>();
+      report.working_directory = PathArgument(py::module_::import("os").attr("getcwdb")(), "working_directory");
     } else {
-      report.working_directory = StrArgument(working_directory, "working_directory");
+      report.working_directory = PathArgument(working_directory, "working_directory");
       if (report.working_directory.empty() || report.working_directory.front() != '/') {
-        throw py::value_error("working_directory must be an absolute path, not '" + report.working_directory +
-                              "'");
+        RaiseValueError("working_directory must be an absolute path, not '" + report.working_directory + "'");
       }
     }
     std::string written;
@@ -191,7 +239,7 @@ class ProgramObject {
     const std::string format_name = StrArgument(format, "format");
     const std::optional<tc::DecompileFormat> chosen = tc::DecompileFormatNamed(format_name);
     if (!chosen) {
-      throw py::value_error("unknown decompile format '" + format_name + "' (one of 'ini', 'csv', 'json')");
+      RaiseValueError("unknown decompile format '" + format_name + "' (one of 'ini', 'csv', 'json')");
     }
     const std::string name = OptionalNameArgument(file_name, "file_name");
     tc::DecompileResult result;
@@ -245,7 +293,7 @@ void TranslateException(std::exception_ptr thrown) {
   try {
     if (thrown) std::rethrow_exception(thrown);
   } catch (const std::invalid_argument& error) {
-    PyErr_SetString(PyExc_ValueError, error.what());
+    PyErr_SetObject(PyExc_ValueError, Decoded(error.what()).ptr());
   } catch (const std::bad_alloc& error) {
     PyErr_SetString(PyExc_MemoryError, error.what());
   }
@@ -295,9 +343,10 @@ PYBIND11_MODULE(_core, module) {
           "errors first, then warnings by name.")
       .def("compile", &ProgramObject::Compile, py::arg("text"),
            "compile(text) -> bytes\n\n"
-           "The record file a plain run writes for the table `text` (bytes, or str\n"
-           "encoded as UTF-8). A run that does not complete raises CompileError,\n"
-           "which holds the report and the records written before the failure.")
+           "The record file a plain run writes for the table `text` (a bytes-like\n"
+           "object, or str encoded as UTF-8). A run that does not complete raises\n"
+           "CompileError, which holds the report and the records written before the\n"
+           "failure.")
       .def("check", &ProgramObject::Check, py::arg("text"), py::arg("warnings") = py::tuple(),
            "check(text, warnings=()) -> list[Diagnostic]\n\n"
            "The problems --check finds in `text`, in line order. `warnings` are the\n"
@@ -317,19 +366,24 @@ PYBIND11_MODULE(_core, module) {
            "             working_directory=None) -> str\n\n"
            "What --check --diagnostics-format=FORMAT writes: 'text' (its standard\n"
            "error), 'json', 'sarif' or 'github' (its standard output). `file_name`\n"
-           "names the input (None: the program's default input); `caret=False`\n"
-           "leaves out the source and caret lines of the text; `working_directory`\n"
-           "is the absolute directory SARIF resolves a relative name from (None:\n"
-           "os.getcwd()). Bytes of the table that are not UTF-8 come back as\n"
-           "surrogate escapes.")
+           "names the input, a path as os functions take one (None: the program's\n"
+           "default input; '-': standard input); `caret=False` leaves out the\n"
+           "source and caret lines of the text; `working_directory` is the\n"
+           "absolute directory SARIF resolves a relative name from (None:\n"
+           "os.getcwd()). Bytes that are not UTF-8, of the table or the name,\n"
+           "come back as surrogate escapes.")
       .def("decompile", &ProgramObject::Decompile, py::arg("data"), py::arg("format") = "ini",
            py::arg("file_name") = py::none(),
            "decompile(data, format='ini', file_name=None) -> bytes\n\n"
            "The record file `data` as 'ini' (the text that compiles back to it),\n"
            "'csv' or 'json'. A file that no complete run can leave raises\n"
-           "DecompileError; its message names `file_name` (None: the program's\n"
-           "default output).")
-      .def("__repr__", &ProgramObject::Repr);
+           "DecompileError; its message names `file_name`, a path as os functions\n"
+           "take one, as the program names the file it reads (None: the program's\n"
+           "default output; '-': standard input).")
+      .def("__repr__", &ProgramObject::Repr)
+      // A program pickles as the name of its object in the package, which
+      // unpickling gives back: multiprocessing hands its methods to workers.
+      .def("__reduce__", [](const ProgramObject& self) { return Text(self.facts().name); });
   module.attr("Program") = program_class;
 
   for (const tc::Program program : {tc::Program::kWaretab, tc::Program::kReltab}) {

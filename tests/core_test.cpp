@@ -205,6 +205,54 @@ TEST(CoreDecompile, EveryFormatIsTheProgramsAndRefusalsToo) {
   }
 }
 
+// A file name as the programs name the file they read: quoted in a refusal
+// as the program's line quotes it, its bytes kept in every report, and "-"
+// standard input, read by the program from there.
+TEST(CoreFileNames, AsTheProgramsNameTheFileTheyRead) {
+  const char* const names[] = {"odd", "sp ace", "a\nb", "it's", "D\xfc" "bel", "-"};
+  for (const ProgramCase& c : kPrograms) {
+    SCOPED_TRACE(tc::Facts(c.program).name);
+    const std::string refused(tc::Facts(c.program).record_size, '\xff');
+    std::string checked;  // a fixture that the check finds fault with
+    for (const std::string& fixture : Fixtures(std::string(tc::Facts(c.program).name))) {
+      checked = ReadFile(fixture);
+      if (!tc::Check(c.program, checked).diagnostics.empty()) break;
+    }
+    ASSERT_FALSE(tc::Check(c.program, checked).diagnostics.empty());
+    for (const std::string stem : names) {
+      const bool stream = stem == "-";
+      const std::string records = stream ? stem : stem + ".dat";
+      const std::string table = stream ? stem : stem + ".txt";
+      SCOPED_TRACE(table);
+      TempDir dir;
+      RunOptions decompile = Arguments({"--decompile", records});
+      if (stream) {
+        decompile.stdin_data = refused;
+      } else {
+        WriteFile(dir / records, refused);
+      }
+      const RunResult run = RunBuiltProgram(c.binary, dir.path(), decompile);
+      const tc::DecompileResult result = tc::Decompile(c.program, refused, tc::DecompileFormat::kIni, records);
+      ASSERT_TRUE(result.refusal);
+      EXPECT_EQ(std::string(tc::Facts(c.program).name) + ": " + *result.refusal + "\n", run.stderr_text);
+
+      if (!stream) WriteFile(dir / table, checked);
+      for (const char* format : {"text", "json", "sarif", "github"}) {
+        SCOPED_TRACE(format);
+        RunOptions check = Arguments({"--check", "--diagnostics-format", format, table});
+        if (stream) check.stdin_data = checked;
+        const RunResult shown = RunBuiltProgram(c.binary, dir.path(), check);
+        tc::ReportOptions options;
+        options.format = *tc::ReportFormatNamed(format);
+        options.file_name = table;
+        options.working_directory = dir.path();
+        EXPECT_EQ(tc::CheckReport(c.program, checked, {}, options),
+                  std::string(format) == "text" ? shown.stderr_text : shown.stdout_text);
+      }
+    }
+  }
+}
+
 TEST(CoreNames, LookUpsAreTotal) {
   EXPECT_EQ(tc::ProgramNamed("reltab"), tc::Program::kReltab);
   EXPECT_EQ(tc::ProgramNamed("Waretab"), std::nullopt);

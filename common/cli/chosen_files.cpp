@@ -79,12 +79,4 @@ std::string DirectoryProblem(std::string_view directory, int error) {
   return "cannot change to directory " + QuoteAlways(directory) + ": " + std::strerror(error);
 }
 
-std::string InputName(const std::string& path) { return IsStream(path) ? "standard input" : QuoteName(path); }
-
-std::string OutputName(const std::string& path) { return IsStream(path) ? "standard output" : QuoteName(path); }
-
-std::string LocationInputName(const std::string& path) {
-  return IsStream(path) ? "standard input" : LocationName(path);
-}
-
 }  // namespace tabs

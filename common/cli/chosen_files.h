@@ -1,6 +1,7 @@
 // The files a run reads and writes, as the command line and the program's
-// defaults choose them, the checks made before any of them is opened, and
-// how messages name them.
+// defaults choose them, and the checks made before any of them is opened.
+// (How messages name them, the library's too: InputName and OutputName in
+// file_system.h.)
 #pragma once
 
 #include <optional>
@@ -45,15 +46,5 @@ std::optional<std::string> ClosedStreamProblem(const ChosenFiles& files, const C
 
 // The usage problem of a directory that -C cannot change to, by errno.
 std::string DirectoryProblem(std::string_view directory, int error);
-
-// How messages name the input and the output: "standard input" and
-// "standard output" for "-", else the path, quoted where it must be.
-std::string InputName(const std::string& path);
-std::string OutputName(const std::string& path);
-
-// How the text form of --check names the input in its "FILE:LINE:COL:"
-// lines and its summary: "standard input" for "-", else the path as gcc
-// names a file (LocationName in quote.h).
-std::string LocationInputName(const std::string& path);
 
 }  // namespace tabs

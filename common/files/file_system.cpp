@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text/quote.h"
 
 namespace tabs {
 
@@ -85,6 +86,18 @@ void* StandardStreams::MapFile(int fd, std::size_t size) {
     return MAP_FAILED;
   }
   return inner().MapFile(fd, size);
+}
+
+std::string InputName(std::string_view path) {
+  return path == kStandardStreamPath ? "standard input" : QuoteName(path);
+}
+
+std::string OutputName(std::string_view path) {
+  return path == kStandardStreamPath ? "standard output" : QuoteName(path);
+}
+
+std::string LocationInputName(std::string_view path) {
+  return path == kStandardStreamPath ? "standard input" : LocationName(path);
 }
 
 }  // namespace tabs

@@ -94,6 +94,17 @@ int OpenForReading(FileSystem& file_system, const std::string& path);
 
 inline constexpr std::string_view kStandardStreamPath = "-";
 
+// How messages name a path of a run, "-" among them: "standard input" and
+// "standard output" for "-", else the path, quoted where it must be
+// (QuoteName in quote.h).
+std::string InputName(std::string_view path);
+std::string OutputName(std::string_view path);
+
+// How the text form of --check names the input in its "FILE:LINE:COL:"
+// lines and its summary: "standard input" for "-", else the path as gcc
+// names a file (LocationName in quote.h).
+std::string LocationInputName(std::string_view path);
+
 // Passes every call to `inner`, except that opening "-" gives a copy of
 // standard input when opened for reading only, else a copy of standard
 // output (never truncated: the shell's redirection decides that). Closing

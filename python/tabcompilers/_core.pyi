@@ -2,6 +2,7 @@
 # package re-exports: its types for type checkers.
 
 from collections.abc import Iterable
+from os import PathLike
 from typing import Literal, final
 
 from . import CheckResult, Diagnostic, DiagnosticKind
@@ -9,6 +10,7 @@ from . import CheckResult, Diagnostic, DiagnosticKind
 __version__: str
 
 _Text = str | bytes | bytearray | memoryview
+_Path = str | bytes | PathLike[str] | PathLike[bytes]
 
 # The metaclass of pybind11's classes, which holds nothing for the caller.
 class _Pybind11Type(type): ...
@@ -33,15 +35,15 @@ class Program(metaclass=_Pybind11Type):
         text: _Text,
         format: Literal["text", "json", "sarif", "github"] = "text",
         warnings: Iterable[str] = (),
-        file_name: str | None = None,
+        file_name: _Path | None = None,
         caret: bool = True,
-        working_directory: str | None = None,
+        working_directory: _Path | None = None,
     ) -> str: ...
     def decompile(
         self,
         data: bytes | bytearray | memoryview,
         format: Literal["ini", "csv", "json"] = "ini",
-        file_name: str | None = None,
+        file_name: _Path | None = None,
     ) -> bytes: ...
 
 waretab: Program

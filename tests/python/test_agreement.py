@@ -1,12 +1,17 @@
 """The module gives what the built programs give, byte for byte: compile,
 every check format and every decompile format, on the examples, the check
-fixtures and the model generator's tables."""
+fixtures and the model generator's tables, and the files' names as the
+programs give them."""
 
+import os
+import pathlib
 import re
+import subprocess
+import tempfile
 import unittest
 
 import tabcompilers
-from support import PROGRAMS, example, fixtures, hide_address, model_cases, run
+from support import BINARIES, PROGRAMS, example, fixtures, hide_address, model_cases, run
 
 CHECK_FORMATS = ("text", "json", "sarif", "github")
 DECOMPILE_FORMATS = ("ini", "csv", "json")
@@ -135,6 +140,63 @@ class DecompileAgreement(unittest.TestCase):
                 self.assertEqual((program + ": " + caught.exception.message + "\n").encode("utf-8", "surrogateescape"),
                                  plain.stderr)
                 self.assertEqual(str(caught.exception), caught.exception.message)
+
+
+class FileNames(unittest.TestCase):
+    """A file name as the programs name the file they read: quoted in a
+    refusal as the program's line quotes it, its bytes kept in every report
+    (a str's as os.fsencode gives them), "-" standard input."""
+
+    STEMS = ("odd", "sp ace", "a\nb", "it's", "D\udcfcbel", "-")
+
+    def test_refusals_and_reports_name_the_file_as_the_program_does(self):
+        for program, module in PROGRAMS.items():
+            refused = b"\xff" * module.record_size
+            checked = next(data for _, data in fixtures(program) if module.check(data))
+            for stem in self.STEMS:
+                stream = stem == "-"
+                records, table = (stem, stem) if stream else (stem + ".dat", stem + ".txt")
+                with self.subTest(program=program, name=records):
+                    plain = run(program, ["--decompile", records], stdin=refused if stream else b"",
+                                files={} if stream else {records: refused})
+                    self.assertEqual(plain.code, 1)
+                    for name in (records, os.fsencode(records), pathlib.PurePosixPath(records)):
+                        with self.assertRaises(tabcompilers.DecompileError) as caught:
+                            module.decompile(refused, file_name=name)
+                        self.assertEqual((program + ": " + caught.exception.message + "\n")
+                                         .encode("utf-8", "surrogateescape"), plain.stderr)
+                for form in CHECK_FORMATS:
+                    with self.subTest(program=program, name=table, format=form):
+                        plain = run(program, ["--check", "--diagnostics-format=" + form, table],
+                                    stdin=checked if stream else b"", files={} if stream else {table: checked})
+                        shown = plain.stderr if form == "text" else plain.stdout
+                        for name in (table, os.fsencode(table), pathlib.PurePosixPath(table)):
+                            report = module.check_report(checked, form, file_name=name,
+                                                         working_directory=plain.directory)
+                            self.assertEqual(report.encode("utf-8", "surrogateescape"), shown)
+
+    def test_working_directory_is_a_path_too(self):
+        # SARIF resolves the name from the directory's bytes, given or the
+        # current one.
+        text = dict(fixtures("waretab"))["repeated-key.txt"]
+        with tempfile.TemporaryDirectory() as top:
+            directory = os.path.join(top, "Gr\udcfc\udcdfe")
+            os.mkdir(directory)
+            with open(os.path.join(directory, "items.txt"), "wb") as f:
+                f.write(text)
+            done = subprocess.run([BINARIES["waretab"], "--check", "--diagnostics-format=sarif"], cwd=directory,
+                                  capture_output=True, check=False)
+            for given in (directory, os.fsencode(directory), pathlib.Path(directory)):
+                with self.subTest(working_directory=given):
+                    report = tabcompilers.waretab.check_report(text, "sarif", working_directory=given)
+                    self.assertEqual(report.encode("utf-8", "surrogateescape"), done.stdout)
+            before = os.getcwd()
+            os.chdir(directory)
+            try:
+                report = tabcompilers.waretab.check_report(text, "sarif")
+            finally:
+                os.chdir(before)
+            self.assertEqual(report.encode("utf-8", "surrogateescape"), done.stdout)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,12 @@
 """The module's own surface: its facts, its types, str and bytes-like
 inputs, and every wrong argument ending in TypeError or ValueError."""
 
+import array
 import ast
+import copy
+import hashlib
+import json
+import multiprocessing
 import os
 import pickle
 import unittest
@@ -70,6 +75,28 @@ class Types(unittest.TestCase):
                          (error.class_name, error.message, error.report, error.records, error.record_count))
         self.assertTrue(issubclass(tabcompilers.DecompileError, ValueError))
 
+    def test_programs_pickle_as_themselves(self):
+        # Pickled by name, unpickled as the package's own object; so are
+        # their methods, which multiprocessing hands to its workers.
+        for program, module in PROGRAMS.items():
+            for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+                with self.subTest(program=program, protocol=protocol):
+                    self.assertIs(pickle.loads(pickle.dumps(module, protocol)), module)
+                    method = pickle.loads(pickle.dumps(module.compile, protocol))
+                    self.assertIs(method.__self__, module)
+            self.assertIs(copy.copy(module), module)
+            self.assertIs(copy.deepcopy(module), module)
+
+    def test_a_pool_of_processes_maps_a_program(self):
+        texts = [example("waretab"), b"[A]\n0A01=Hammer,0102030405\n", b""]
+        expected = [tabcompilers.waretab.compile(text) for text in texts]
+        # ("spawn" starts fresh interpreters, which import the package as
+        # they unpickle the program.)
+        for method in ("fork", "spawn"):
+            with self.subTest(start_method=method):
+                with multiprocessing.get_context(method).Pool(2) as pool:
+                    self.assertEqual(pool.map(tabcompilers.waretab.compile, texts), expected)
+
     def test_docstrings(self):
         for thing in (tabcompilers, tabcompilers.Program, tabcompilers.Diagnostic, tabcompilers.DiagnosticKind,
                       tabcompilers.CheckResult, tabcompilers.CompileError, tabcompilers.DecompileError,
@@ -136,6 +163,54 @@ class Inputs(unittest.TestCase):
         self.assertEqual(tabcompilers.waretab.compile("[A]\n0A01=Hämmer,0102030405\n"),
                          tabcompilers.waretab.compile("[A]\n0A01=Hämmer,0102030405\n".encode()))
 
+    def test_every_c_contiguous_buffer_is_its_bytes(self):
+        text = example("waretab")
+        records = tabcompilers.waretab.compile(text)
+        padded = text + b"\n" * (-len(text) % 8)
+        for shaped in (memoryview(padded).cast("B", (len(padded) // 8, 8)),
+                       memoryview(padded).cast("Q"),
+                       array.array("I", padded),
+                       memoryview(bytearray(padded)).cast("B", (2, len(padded) // 2))):
+            with self.subTest(format=memoryview(shaped).format, shape=memoryview(shaped).shape):
+                self.assertEqual(tabcompilers.waretab.compile(shaped), tabcompilers.waretab.compile(padded))
+        self.assertEqual(tabcompilers.waretab.compile(memoryview(bytes(160)).cast("B", (16, 10))),
+                         tabcompilers.waretab.compile(bytes(160)))
+        self.assertEqual(tabcompilers.waretab.decompile(memoryview(records).cast("B", (len(records) // 66, 66))),
+                         tabcompilers.waretab.decompile(records))
+        # A buffer that is not C-contiguous is no bytes-like object: refused
+        # as Python's own functions that take one (os.write, hashlib) refuse
+        # it, by the exporter's BufferError.
+        for strided in (memoryview(padded)[::2], memoryview(padded).cast("I")[::-1]):
+            for function in (tabcompilers.waretab.compile, tabcompilers.waretab.check, tabcompilers.waretab.decompile):
+                with self.subTest(function=function.__name__, strides=strided.strides):
+                    with self.assertRaises(BufferError) as caught:
+                        function(strided)
+                    with self.assertRaises(BufferError) as python:
+                        hashlib.sha256(strided)
+                    self.assertEqual(str(caught.exception), str(python.exception))
+
+    def test_lone_surrogates_are_the_bytes_they_stand_for(self):
+        # A str holding the surrogate escapes that Python gives for bytes
+        # that are not UTF-8 (os.listdir, the JSON views, the module's own
+        # reports) gives those bytes back, in every text argument.
+        table = b"[Werkzeug]\n0A01=H\xe4mmer,0102030405\n0A01=S\xe4ge,0102030405\n"
+        escaped = table.decode("utf-8", "surrogateescape")
+        waretab = tabcompilers.waretab
+        records = waretab.compile(table)
+        self.assertEqual(waretab.compile(escaped), records)
+        self.assertEqual(waretab.check(escaped), waretab.check(table))
+        self.assertEqual(waretab.check_report(escaped, "json"), waretab.check_report(table, "json"))
+        # The JSON view's names, read by Python's json, compile back.
+        [record, _] = json.loads(waretab.decompile(records, "json"))
+        self.assertEqual(waretab.compile("[Werkzeug]\n0A01=%s,0102030405\n" % record["Name"]), records[:66])
+        # A -W name too: a name no warning has, refused as the program
+        # refuses it.
+        plain = run("waretab", ["--check", "-Wno-\udcff"])
+        self.assertEqual(plain.code, 2)
+        with self.assertRaises(ValueError) as caught:
+            waretab.check(b"", ["no-\udcff"])
+        self.assertIn(str(caught.exception).encode("utf-8", "surrogateescape"), plain.stderr)
+
     def test_wrong_arguments(self):
         waretab = tabcompilers.waretab
         cases = [
@@ -150,8 +225,10 @@ class Inputs(unittest.TestCase):
             (TypeError, "format must be str", waretab.check_report, (b"",), {"format": b"json"}),
             (TypeError, None, waretab.check_report, (b"",), {"caret": "no"}),
             (TypeError, "file_name must be str", waretab.check_report, (b"",), {"file_name": 1}),
-            (TypeError, "working_directory must be str", waretab.check_report, (b"",),
-             {"working_directory": b"/"}),
+            (TypeError, "file_name must be str, bytes or os.PathLike, not bytearray", waretab.decompile, (b"",),
+             {"file_name": bytearray(b"x.dat")}),
+            (TypeError, "working_directory must be str, bytes or os.PathLike, not list", waretab.check_report,
+             (b"",), {"working_directory": ["/"]}),
             (TypeError, "data must be a bytes-like object, not str", waretab.decompile, ("",), {}),
             (TypeError, "format must be str", waretab.decompile, (b"",), {"format": None}),
             (ValueError, "unknown check report format 'xml'", waretab.check_report, (b"",), {"format": "xml"}),
@@ -159,7 +236,15 @@ class Inputs(unittest.TestCase):
             (ValueError, "working_directory must be an absolute path", waretab.check_report, (b"",),
              {"working_directory": "here"}),
             (ValueError, "file_name must not be empty", waretab.decompile, (b"",), {"file_name": ""}),
-            (UnicodeEncodeError, None, waretab.compile, ("\udcff",), {}),
+            (ValueError, "file_name must not be empty", waretab.check_report, (b"",), {"file_name": b""}),
+            (ValueError, "working_directory must be an absolute path, not 'h\udcfcre'", waretab.check_report,
+             (b"",), {"working_directory": b"h\xfcre"}),
+            (ValueError, "unknown check report format 'j\udcfcson'", waretab.check_report, (b"",),
+             {"format": "j\udcfcson"}),
+            # A lone surrogate that stands for no byte (surrogateescape gives
+            # only U+DC80 to U+DCFF) has no bytes to give.
+            (UnicodeEncodeError, None, waretab.compile, ("\ud800",), {}),
+            (UnicodeEncodeError, None, waretab.check, ("[A]\udc41\n",), {}),
         ]
         for error, text, function, args, kwargs in cases:
             with self.subTest(function=function.__name__, args=args, kwargs=kwargs):

@@ -2,6 +2,8 @@
 package is checked by mypy, not run): names imported from the package,
 results read through their fields, errors caught by their classes."""
 
+from pathlib import Path
+
 from tabcompilers import CheckResult, CompileError, DecompileError, Diagnostic, DiagnosticKind, Program
 import tabcompilers
 
@@ -12,9 +14,10 @@ def use(program: Program, table: bytes | str) -> tuple[int, list[str], str]:
     result: CheckResult = program.check_result(table, strict=True)
     failed: bool = result.failed
     kinds: list[DiagnosticKind] = program.diagnostic_kinds
-    report: str = program.check_report(table, "sarif", file_name="tables/items.txt", caret=False)
+    report: str = program.check_report(table, "sarif", file_name=b"tables/items.txt", caret=False,
+                                       working_directory=Path("/srv"))
     try:
-        text: bytes = program.decompile(memoryview(records), format="csv")
+        text: bytes = program.decompile(memoryview(records), format="csv", file_name=Path("items.dat"))
     except DecompileError as error:
         text = error.message.encode()
     lines = [d.message for d in found if d.severity == "warning"] + [kind.name for kind in kinds]

@@ -134,7 +134,9 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
 struct ReportOptions {
   ReportFormat format = ReportFormat::kText;
-  // The input's name in the report; empty: the program's default input.
+  // The input's name in the report, bytes as a path holds them; empty: the
+  // program's default input; "-": standard input, as a run reading it names
+  // it.
   std::string file_name;
   bool caret = true;  // text: the source line and a caret under each diagnostic
   // SARIF: the absolute directory that a relative file name starts from.
@@ -169,7 +171,9 @@ struct DecompileResult {
 };
 
 // Decompiles `records`, the bytes of a record file, into `format`. The
-// refusal names the file `file_name`; empty: the program's default output.
+// refusal names the file `file_name` as the program names the file it reads,
+// quoted where it must be: empty is the program's default output, "-"
+// standard input.
 DecompileResult Decompile(Program program, std::string_view records, DecompileFormat format = DecompileFormat::kIni,
                           std::string_view file_name = {});
 
