@@ -7,34 +7,40 @@ const $ = (id) => document.getElementById(id);
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 const ROW = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 22;
 const SHOWN_PER_KIND = 500;
+const BLOCK = 500;  // records made into rows at a time, as they come into view
 
 // --- The worker: the engine's source and worker.js, from the page itself,
 // started from a Blob so that it starts from file:// too.
 
-const worker = new Worker(URL.createObjectURL(
-    new Blob([$('worker-source').textContent], {type: 'text/javascript'})));
+// Two of them, each with an engine of its own: one compiles a table and
+// makes the views of records, the other checks it meanwhile.
+const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
+const worker = new Worker(workerUrl);
+const checker = new Worker(workerUrl);
 const pending = new Map();
 let nextRequest = 1;
 
-function ask(request) {
+function ask(request, to = worker) {
   const id = nextRequest++;
   return new Promise((resolve, reject) => {
     pending.set(id, {resolve, reject});
-    worker.postMessage({id, request});
+    to.postMessage({id, request});
   });
 }
 
-worker.onmessage = (event) => {
-  const {id, reply, error} = event.data;
-  const waiting = pending.get(id);
-  pending.delete(id);
-  if (error !== undefined) waiting.reject(new Error(error));
-  else waiting.resolve(reply);
-};
-worker.onerror = (event) => {
-  event.preventDefault();
-  showStatus('The engine could not start: ' + (event.message || 'unknown error'), true);
-};
+for (const one of [worker, checker]) {
+  one.onmessage = (event) => {
+    const {id, reply, error} = event.data;
+    const waiting = pending.get(id);
+    pending.delete(id);
+    if (error !== undefined) waiting.reject(new Error(error));
+    else waiting.resolve(reply);
+  };
+  one.onerror = (event) => {
+    event.preventDefault();
+    showStatus('The engine could not start: ' + (event.message || 'unknown error'), true);
+  };
+}
 
 // --- What is open
 
@@ -42,7 +48,9 @@ const state = {
   programs: null,  // both programs' facts and kinds
   file: null,      // {name, bytes}
   result: null,    // the worker's reply, with what it was asked
-  hidden: new Set(),  // warning kinds hidden, as -Wno-NAME
+  // The warning kinds hidden, as -Wno-NAME, by program: they stay hidden
+  // as other files open, until the person shows them again.
+  hidden: {waretab: new Set(), reltab: new Set()},
   saved: {},       // download name and bytes by format
   generation: 0,   // of the latest request; older replies are dropped
 };
@@ -81,7 +89,6 @@ async function openFile(file) {
   $('program').value = guess.program;
   $('mode').value = guess.mode;
   state.file = {name: file.name, bytes};
-  state.hidden.clear();
   await run();
 }
 
@@ -97,9 +104,22 @@ async function run() {
   showStatus('Reading ' + name + '…');
   setSaves({});
   try {
-    const reply = await ask({op: 'open', program, mode, bytes, name, recordsName, hidden: [...state.hidden]});
+    const started = performance.now();
+    const hidden = [...state.hidden[program]];
+    const [reply, survey] = await Promise.all([
+      ask({op: 'open', program, mode, bytes, name, recordsName, first: BLOCK}),
+      mode === 'table' ? ask({op: 'survey', program, bytes, name, hidden}, checker) : null]);
     if (generation !== state.generation) return;
+    if (survey) Object.assign(reply, survey);
+    reply.milliseconds = performance.now() - started;
     state.result = Object.assign(reply, {program, mode, name, recordsName, bytes});
+    if (!reply.table.refusal) {
+      const records = mode === 'table' ? reply.compile.records : bytes;
+      reply.table.records = records;
+      reply.table.count = Math.floor(records.length / state.programs[program].facts.recordSize);
+      reply.table.blocks = new Map([[0, reply.table]]);
+      reply.table.skip = 0;
+    }
     render();
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
     prepareSaves();
@@ -149,6 +169,19 @@ function render() {
   renderRecords();
   if (table) renderCheck();
   renderSource();
+}
+
+// Diagnostic `index` of the check's columns, as an object.
+function diagnosticAt(check, index) {
+  return {
+    kind: check.kindNames[check.kinds[index]],
+    severity: check.severityNames[check.severities[index]],
+    line: check.lines[index],
+    column: check.columns[index],
+    length: check.lengths[index],
+    message: decoder.decode(check.messages.subarray(index > 0 ? check.messageEnds[index - 1] : 0,
+                                                    check.messageEnds[index])),
+  };
 }
 
 function checkSummary(check) {
@@ -206,17 +239,53 @@ function spacerRow(height, columns) {
   return row;
 }
 
-// --- The records, as the fields of their CSV view
+// --- The records, as the fields of their CSV view, a block of records at a
+// time, asked of the worker when they first come into view.
 
-// The fields of row `index` of the CSV view (the header is row 0), each
-// decoded from its bytes.
-function recordFields(index) {
-  const {bytes, fields, rows} = state.result.table;
+// The fields of row `row` of a block of the CSV view (its header is row 0),
+// each decoded from its bytes.
+function blockFields(block, row) {
+  const {bytes, fields, rows} = block;
   const shown = [];
-  for (let field = rows[index]; field < rows[index + 1]; field++) {
+  for (let field = rows[row]; field < rows[row + 1]; field++) {
     shown.push(decoder.decode(bytes.subarray(fields[2 * field], fields[2 * field + 1])));
   }
   return shown;
+}
+
+// Record `index`'s fields, or null while its block is on its way. A block
+// after the first is made of the first record and the block's own (a
+// record's reading may depend on the first), numbered from 0: its rows
+// are those after the first, their numbers the records'.
+function recordFields(index) {
+  const table = state.result.table;
+  const number = Math.floor(index / BLOCK);
+  const block = table.blocks.get(number);
+  if (block === undefined) {
+    askBlock(number);
+    return null;
+  }
+  if (block === null || block.refusal) return null;
+  const fields = blockFields(block, index - number * BLOCK + 1 + (number > 0 ? 1 : 0));
+  if (fields.length > 0) fields[0] = String(index);
+  return fields;
+}
+
+function askBlock(number) {
+  const result = state.result;
+  const table = result.table;
+  table.blocks.set(number, null);
+  const size = state.programs[result.program].facts.recordSize;
+  const first = number * BLOCK;
+  const last = Math.min(table.count, first + BLOCK);
+  const records = new Uint8Array(size * (last - first + 1));
+  records.set(table.records.subarray(0, size));
+  records.set(table.records.subarray(first * size, last * size), size);
+  ask({op: 'rows', program: result.program, records, name: result.recordsName}).then((block) => {
+    if (state.result !== result) return;
+    table.blocks.set(number, block);
+    recordRows.update(true);
+  }, (error) => showStatus(result.name + ': ' + error.message, true));
 }
 
 const recordRows = new VirtualRows($('records'), drawRecords, () => $('records-head').offsetHeight);
@@ -234,14 +303,13 @@ function renderRecords() {
     recordRows.count = 0;
     return;
   }
-  const rows = records.rows.length - 1;
-  const header = rows > 0 ? recordFields(0) : [];
-  const count = Math.max(rows - 1, 0);
+  const header = records.rows.length > 1 ? blockFields(records, 0) : [];
+  const count = records.count;
   $('records-count').textContent = plural(count, 'record', 'records');
   // Column widths from the header and the first rows, fixed so that the
   // columns do not move as rows come into view.
   const widths = header.map((name) => name.length);
-  for (let i = 1; i <= Math.min(count, 1000); i++) {
+  for (let i = 0; i < Math.min(count, BLOCK); i++) {
     recordFields(i).forEach((field, column) => {
       widths[column] = Math.max(widths[column] || 0, field.length);
     });
@@ -271,12 +339,22 @@ function drawRecords(first, last) {
   for (let i = first; i < last; i++) {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', String(i + 2));
-    recordFields(i + 1).forEach((field, column) => {
+    const fields = recordFields(i);
+    if (fields === null) {
+      row.setAttribute('aria-busy', 'true');
       const cell = document.createElement('td');
-      cell.textContent = field;
-      if (column === 0) cell.className = 'number';
+      cell.colSpan = Math.max(1, columns);
+      cell.className = 'number';
+      cell.textContent = String(i) + ' …';
       row.append(cell);
-    });
+    } else {
+      fields.forEach((field, column) => {
+        const cell = document.createElement('td');
+        cell.textContent = field;
+        if (column === 0) cell.className = 'number';
+        row.append(cell);
+      });
+    }
     rows.push(row);
   }
   rows.push(spacerRow((recordRows.count - last) * ROW, columns));
@@ -291,8 +369,16 @@ function renderCheck() {
   $('check-count').textContent = checkSummary(check);
   $('check-text').textContent = decoder.decode(check.text);
 
+  // Each kind's count, and the first SHOWN_PER_KIND of each, by index.
   const counts = new Map();
-  for (const diagnostic of check.diagnostics) counts.set(diagnostic.kind, (counts.get(diagnostic.kind) || 0) + 1);
+  const shown = new Map();
+  for (let i = 0; i < check.lines.length; i++) {
+    const kind = check.kindNames[check.kinds[i]];
+    const count = (counts.get(kind) || 0) + 1;
+    counts.set(kind, count);
+    if (count === 1) shown.set(kind, []);
+    if (count <= SHOWN_PER_KIND) shown.get(kind).push(i);
+  }
 
   const fieldset = $('kinds');
   const legend = fieldset.querySelector('legend');
@@ -303,11 +389,12 @@ function renderCheck() {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.dataset.kind = kind.name;
-    box.checked = !state.hidden.has(kind.name);
+    const hidden = state.hidden[program];
+    box.checked = !hidden.has(kind.name);
     box.disabled = kind.severity === 'error';
     box.addEventListener('change', () => {
-      if (box.checked) state.hidden.delete(kind.name);
-      else state.hidden.add(kind.name);
+      if (box.checked) hidden.delete(kind.name);
+      else hidden.add(kind.name);
       recheck();
     });
     const name = document.createElement('span');
@@ -315,7 +402,7 @@ function renderCheck() {
     name.textContent = kind.name;
     const count = document.createElement('span');
     count.className = 'count';
-    count.textContent = state.hidden.has(kind.name) ? 'hidden' : String(counts.get(kind.name) || 0);
+    count.textContent = hidden.has(kind.name) ? 'hidden' : String(counts.get(kind.name) || 0);
     label.append(box, name, count);
     fieldset.append(label);
   }
@@ -323,17 +410,18 @@ function renderCheck() {
   const list = $('diagnostics');
   list.replaceChildren();
   for (const kind of kinds) {
-    const found = check.diagnostics.filter((diagnostic) => diagnostic.kind === kind.name);
-    if (found.length === 0) continue;
+    const total = counts.get(kind.name) || 0;
+    if (total === 0) continue;
     const group = document.createElement('section');
     group.className = 'group';
     const title = document.createElement('h3');
     title.className = 'sev-' + kind.severity;
-    title.textContent = kind.name + ' (' + kind.severity + ', ' + found.length + ')';
+    title.textContent = kind.name + ' (' + kind.severity + ', ' + total + ')';
     title.id = 'kind-' + kind.name;
     const items = document.createElement('ul');
     items.setAttribute('aria-labelledby', title.id);
-    for (const diagnostic of found.slice(0, SHOWN_PER_KIND)) {
+    for (const index of shown.get(kind.name)) {
+      const diagnostic = diagnosticAt(check, index);
       const item = document.createElement('li');
       const button = document.createElement('button');
       button.type = 'button';
@@ -346,23 +434,21 @@ function renderCheck() {
       message.className = 'message';
       message.textContent = diagnostic.message;
       button.append(place, message);
-      button.setAttribute('aria-label', 'Line ' + diagnostic.line + ', column ' + diagnostic.column + ', ' +
-                          diagnostic.severity + ' ' + diagnostic.kind + ': ' + diagnostic.message);
       button.addEventListener('click', () => showLine(diagnostic.line));
       item.append(button);
       items.append(item);
     }
     group.append(title, items);
-    if (found.length > SHOWN_PER_KIND) {
+    if (total > SHOWN_PER_KIND) {
       const more = document.createElement('p');
       more.className = 'more';
-      more.textContent = 'and ' + plural(found.length - SHOWN_PER_KIND, 'more', 'more') +
+      more.textContent = 'and ' + plural(total - SHOWN_PER_KIND, 'more', 'more') +
           ' (see the report below, or the marks in the source)';
       group.append(more);
     }
     list.append(group);
   }
-  if (check.diagnostics.length === 0) {
+  if (check.lines.length === 0) {
     const none = document.createElement('p');
     none.className = 'more';
     none.textContent = 'The check finds nothing.';
@@ -376,7 +462,7 @@ async function recheck() {
   document.body.dataset.busy = 'true';
   try {
     const check = await ask({op: 'check', program: result.program, bytes: result.bytes, name: result.name,
-                             hidden: [...state.hidden]});
+                             hidden: [...state.hidden[result.program]]}, checker);
     if (generation !== state.generation) return;
     result.check = check;
     render();
@@ -391,31 +477,53 @@ async function recheck() {
 
 // --- The source, or the decompiled text, with the check's marks
 
-let sourceView = null;  // {bytes, lines, marks: Map line -> diagnostics, count}
+let sourceView = null;  // {bytes, lines, marks(line) -> diagnostics, count}
 const sourceRows = new VirtualRows($('source'), drawSource);
 
 function renderSource() {
   const result = state.result;
-  const marks = new Map();
-  let count = 0;
+  const none = () => [];
   if (result.mode === 'table') {
-    count = result.source.starts.length;
-    for (const diagnostic of result.check.diagnostics) {
-      if (!marks.has(diagnostic.line)) marks.set(diagnostic.line, []);
-      marks.get(diagnostic.line).push(diagnostic);
-      count = Math.max(count, diagnostic.line);
-    }
-    for (const list of marks.values()) list.sort((a, b) => a.column - b.column);
-    sourceView = {bytes: result.bytes, lines: result.source, marks, count};
+    const marks = marksOf(result.check);
+    const count = Math.max(result.source.starts.length, marks.lastLine);
+    sourceView = {bytes: result.bytes, lines: result.source, marks: marks.on, count};
   } else if (result.ini) {
-    sourceView = {bytes: result.ini.bytes, lines: result.ini.lines, marks, count: result.ini.lines.starts.length};
+    sourceView = {bytes: result.ini.bytes, lines: result.ini.lines, marks: none, count: result.ini.lines.starts.length};
   } else {
-    sourceView = {bytes: new Uint8Array(0), lines: {starts: [], ends: []}, marks, count: 0};
+    sourceView = {bytes: new Uint8Array(0), lines: {starts: [], ends: []}, marks: none, count: 0};
   }
   $('source').setAttribute('aria-label', (result.mode === 'table' ? 'Source of ' : 'Decompiled text of ') +
                            result.name + ', ' + plural(sourceView.count, 'line', 'lines'));
   sourceRows.reset(sourceView.count);
   sourceRows.update(true);
+}
+
+// The check's diagnostics by line: on(line), those on a line in column
+// order, found by a binary search in the diagnostics by line (as the check
+// gives them, or put in line order here), and lastLine.
+function marksOf(check) {
+  const lines = check.lines;
+  let order = null;
+  for (let i = 1; i < lines.length; i++) {
+    if (lines[i] < lines[i - 1]) {
+      order = Uint32Array.from(lines.keys()).sort((a, b) => lines[a] - lines[b] || a - b);
+      break;
+    }
+  }
+  const at = (i) => (order ? order[i] : i);
+  const on = (line) => {
+    let low = 0;
+    let high = lines.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (lines[at(middle)] < line) low = middle + 1;
+      else high = middle;
+    }
+    const found = [];
+    for (let i = low; i < lines.length && lines[at(i)] === line; i++) found.push(diagnosticAt(check, at(i)));
+    return found.sort((a, b) => a.column - b.column);
+  };
+  return {on, lastLine: lines.length > 0 ? lines[at(lines.length - 1)] : 0};
 }
 
 function lineBytes(index) {
@@ -436,7 +544,7 @@ function drawLine(index) {
   const text = document.createElement('span');
   text.className = 'text';
   const bytes = lineBytes(index);
-  const found = sourceView.marks.get(number) || [];
+  const found = sourceView.marks(number);
   let at = 0;
   for (const diagnostic of found) {
     const start = Math.min(Math.max(diagnostic.column - 1, at), bytes.length);
@@ -514,8 +622,7 @@ function prepareSaves() {
   }
   // A record file that one view refuses, every view refuses.
   if (records && !result.table.refusal) {
-    saved.csv = {name: base + '.csv', bytes: result.table.bytes.subarray(0, result.table.csvLength)};
-    for (const format of saved.ini ? ['json'] : ['ini', 'json']) {
+    for (const format of saved.ini ? ['csv', 'json'] : ['ini', 'csv', 'json']) {
       saved[format] = {name: base + '.' + format, program: result.program, records, format,
                        recordsName: result.recordsName};
     }
@@ -568,10 +675,7 @@ $('file').addEventListener('change', () => {
   const file = $('file').files[0];
   if (file) openFile(file);
 });
-$('program').addEventListener('change', () => {
-  state.hidden.clear();
-  run();
-});
+$('program').addEventListener('change', () => run());
 $('mode').addEventListener('change', () => run());
 
 let dragDepth = 0;
@@ -597,7 +701,7 @@ document.addEventListener('drop', (event) => {
   if (file) openFile(file);
 });
 
-ask({op: 'hello'}).then((reply) => {
+Promise.all([ask({op: 'hello'}), ask({op: 'hello'}, checker)]).then(([reply]) => {
   state.programs = reply.programs;
   const version = reply.programs.waretab.facts.version;
   document.body.dataset.engine = 'ready';

@@ -10,23 +10,32 @@ const enginePromise = createEngine();
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
 // Where each line starts and where its text ends (before CR LF, LF or CR,
-// the line ends the programs read), as two arrays.
+// the line ends the programs read), as two arrays: counted first, then
+// filled, so that no array of numbers grows on the way.
 function lineIndex(bytes) {
-  const starts = [0];
-  const ends = [];
+  let count = 1;
+  for (let i = 0; i < bytes.length; i++) {
+    const byte = bytes[i];
+    if (byte === 10 || (byte === 13 && bytes[i + 1] !== 10)) count++;
+  }
+  let starts = new Uint32Array(count);
+  let ends = new Uint32Array(count);
+  let line = 0;
   for (let i = 0; i < bytes.length; i++) {
     const byte = bytes[i];
     if (byte !== 10 && byte !== 13) continue;
-    ends.push(i);
+    ends[line] = i;
     if (byte === 13 && bytes[i + 1] === 10) i++;
-    starts.push(i + 1);
+    starts[++line] = i + 1;
   }
-  if (starts[starts.length - 1] === bytes.length && starts.length > 1) {
-    starts.pop();  // the last line ended; no line follows it
+  if (line > 0 && starts[line] === bytes.length) {
+    // the last line ended; no line follows it
+    starts = starts.subarray(0, line);
+    ends = ends.subarray(0, line);
   } else {
-    ends.push(bytes.length);
+    ends[line] = bytes.length;
   }
-  return {starts: Uint32Array.from(starts), ends: Uint32Array.from(ends)};
+  return {starts, ends};
 }
 
 function failIfError(result) {
@@ -34,11 +43,12 @@ function failIfError(result) {
   return result;
 }
 
-// The records as the CSV view gives them, as fields, or the refusal.
+// Some records as the CSV view gives them, as fields, or the refusal: the
+// page asks for those it shows, a block at a time.
 function recordsView(engine, program, records, recordsName) {
   const view = failIfError(engine.records(program, records, recordsName));
   if (view.refusal) return {refusal: decoder.decode(view.refusal)};
-  return {bytes: view.bytes, csvLength: view.csvLength, fields: view.fields, rows: view.rows};
+  return {bytes: view.bytes, fields: view.fields, rows: view.rows};
 }
 
 function buffersOf(value, found = []) {
@@ -50,26 +60,12 @@ function buffersOf(value, found = []) {
   return found;
 }
 
-// The check: its counts, its text report, and its diagnostics, each
-// {kind, severity, line, column, length, message}, from the engine's
-// columns of them.
+// The check: its counts, its text report, and its diagnostics as the
+// engine gives them, in columns (kinds, severities, lines, columns,
+// lengths, messages and messageEnds): the page makes a diagnostic of them
+// only when it shows one.
 function checkOf(engine, request) {
-  const check = failIfError(engine.check(request.program, request.bytes, request.hidden, request.name));
-  const diagnostics = new Array(check.lines.length);
-  let start = 0;
-  for (let i = 0; i < diagnostics.length; i++) {
-    const end = check.messageEnds[i];
-    diagnostics[i] = {
-      kind: check.kindNames[check.kinds[i]],
-      severity: check.severityNames[check.severities[i]],
-      line: check.lines[i],
-      column: check.columns[i],
-      length: check.lengths[i],
-      message: decoder.decode(check.messages.subarray(start, end)),
-    };
-    start = end;
-  }
-  return {diagnostics, errors: check.errors, warnings: check.warnings, text: check.text};
+  return failIfError(engine.check(request.program, request.bytes, request.hidden, request.name));
 }
 
 const handlers = {
@@ -82,27 +78,41 @@ const handlers = {
     return {programs};
   },
 
-  // A table: compiled, checked, its records; or a record file: its records
-  // and its text, or the refusal. The other views are made when saved.
+  // A table: compiled, and its first records (request.first, a slice of
+  // records as `rows` takes); or a record file: its text or the refusal,
+  // and its first records. The other records are asked for as they are
+  // shown, the other views made when saved; a table's check and lines
+  // come from `survey`, meanwhile in the other worker.
   open(engine, request) {
     const {program, bytes, name} = request;
-    const started = performance.now();
     const reply = {};
+    const size = failIfError(engine.facts(program)).recordSize;
     if (request.mode === 'table') {
-      reply.source = lineIndex(bytes);
       const compiled = failIfError(engine.compile(program, bytes));
       reply.compile = compiled;
-      reply.check = checkOf(engine, request);
-      reply.table = recordsView(engine, program, compiled.records, request.recordsName);
+      reply.table = recordsView(engine, program, compiled.records.subarray(0, size * request.first),
+                                request.recordsName);
     } else {
-      reply.table = recordsView(engine, program, bytes, name);
-      if (!reply.table.refusal) {
-        const ini = failIfError(engine.decompile(program, bytes, 'ini', name));
+      const ini = failIfError(engine.decompile(program, bytes, 'ini', name));
+      if (ini.refusal) {
+        reply.table = {refusal: decoder.decode(ini.refusal)};
+      } else {
         reply.ini = {bytes: ini.text, lines: lineIndex(ini.text)};
+        reply.table = recordsView(engine, program, bytes.subarray(0, size * request.first), name);
       }
     }
-    reply.milliseconds = performance.now() - started;
     return reply;
+  },
+
+  // Records as the CSV view gives them: request.records, the first record
+  // and then those wanted (a record's reading may depend on the first's).
+  rows(engine, request) {
+    return recordsView(engine, request.program, request.records, request.name);
+  },
+
+  // A table's check and where its lines are.
+  survey(engine, request) {
+    return {check: checkOf(engine, request), source: lineIndex(request.bytes)};
   },
 
   // The check again, with other kinds hidden.
