@@ -6,7 +6,6 @@
 const $ = (id) => document.getElementById(id);
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 const ROW = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 22;
-const SHOWN_PER_KIND = 500;
 const BLOCK = 500;  // records made into rows at a time, as they come into view
 
 // --- The worker: the engine's source and worker.js, from the page itself,
@@ -192,12 +191,14 @@ function checkSummary(check) {
 
 // Calls draw(first, last) with the rows [first, last) near the view of
 // `scroller` whenever it scrolls or changes size. `offset` is the height
-// above the first row (a table's header).
+// above the first row (a table's header); `spare`, how many rows are drawn
+// before the view (as many and ten more after it).
 class VirtualRows {
-  constructor(scroller, draw, offset = () => 0) {
+  constructor(scroller, draw, offset = () => 0, spare = 10) {
     this.scroller = scroller;
     this.draw = draw;
     this.offset = offset;
+    this.spare = spare;
     this.count = 0;
     this.range = [-1, -1];
     let queued = false;
@@ -220,8 +221,8 @@ class VirtualRows {
   update(force = false) {
     const top = Math.max(0, this.scroller.scrollTop - this.offset());
     const visible = Math.ceil(this.scroller.clientHeight / ROW) + 1;
-    const first = Math.max(0, Math.floor(top / ROW) - 10);
-    const last = Math.min(this.count, first + visible + 20);
+    const first = Math.max(0, Math.floor(top / ROW) - this.spare);
+    const last = Math.min(this.count, first + visible + 2 * this.spare);
     if (!force && first === this.range[0] && last === this.range[1]) return;
     this.range = [first, last];
     this.draw(first, last);
@@ -367,18 +368,12 @@ function renderCheck() {
   const {check, program} = state.result;
   const kinds = state.programs[program].kinds;
   $('check-count').textContent = checkSummary(check);
-  $('check-text').textContent = decoder.decode(check.text);
+  showReport(check.text);
 
-  // Each kind's count, and the first SHOWN_PER_KIND of each, by index.
-  const counts = new Map();
-  const shown = new Map();
-  for (let i = 0; i < check.lines.length; i++) {
-    const kind = check.kindNames[check.kinds[i]];
-    const count = (counts.get(kind) || 0) + 1;
-    counts.set(kind, count);
-    if (count === 1) shown.set(kind, []);
-    if (count <= SHOWN_PER_KIND) shown.get(kind).push(i);
-  }
+  // Each kind's count, by its index and by its name.
+  const byIndex = new Uint32Array(check.kindNames.length);
+  for (let i = 0; i < check.kinds.length; i++) byIndex[check.kinds[i]]++;
+  const counts = new Map(check.kindNames.map((name, index) => [name, byIndex[index]]));
 
   const fieldset = $('kinds');
   const legend = fieldset.querySelector('legend');
@@ -407,22 +402,64 @@ function renderCheck() {
     fieldset.append(label);
   }
 
+  // The list: each kind found, its diagnostics after it in line order, as
+  // numbers (-1 - a kind's index, or a diagnostic's index), drawn as they
+  // come into view.
+  const entries = new Int32Array(check.kinds.length + byIndex.filter((count) => count > 0).length);
+  const next = new Uint32Array(byIndex.length);
+  let at = 0;
+  byIndex.forEach((count, kind) => {
+    if (count === 0) return;
+    entries[at++] = -1 - kind;
+    next[kind] = at;
+    at += count;
+  });
+  for (let i = 0; i < check.kinds.length; i++) entries[next[check.kinds[i]]++] = i;
+  diagnosticList = {check, entries, counts: byIndex};
   const list = $('diagnostics');
-  list.replaceChildren();
-  for (const kind of kinds) {
-    const total = counts.get(kind.name) || 0;
-    if (total === 0) continue;
-    const group = document.createElement('section');
-    group.className = 'group';
-    const title = document.createElement('h3');
-    title.className = 'sev-' + kind.severity;
-    title.textContent = kind.name + ' (' + kind.severity + ', ' + total + ')';
-    title.id = 'kind-' + kind.name;
-    const items = document.createElement('ul');
-    items.setAttribute('aria-labelledby', title.id);
-    for (const index of shown.get(kind.name)) {
-      const diagnostic = diagnosticAt(check, index);
-      const item = document.createElement('li');
+  list.scrollTop = 0;
+  if (entries.length === 0) {
+    diagnosticRows.count = 0;
+    list.removeAttribute('role');
+    const none = document.createElement('p');
+    none.className = 'more';
+    none.textContent = 'The check finds nothing.';
+    list.replaceChildren(none);
+    return;
+  }
+  list.setAttribute('role', 'list');
+  diagnosticRows.reset(entries.length);
+}
+
+let diagnosticList = null;  // {check, entries, counts}
+// Many rows before and after the view, so that a short list is drawn whole.
+const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics, () => 0, 100);
+
+function drawDiagnostics(first, last) {
+  if (!diagnosticList || diagnosticList.entries.length === 0) return;  // nothing, or "finds nothing"
+  const {check, entries, counts} = diagnosticList;
+  const spacer = (height) => {
+    const block = document.createElement('div');
+    block.style.height = height + 'px';
+    block.setAttribute('aria-hidden', 'true');
+    return block;
+  };
+  const children = [spacer(first * ROW)];
+  for (let i = first; i < last; i++) {
+    const item = document.createElement('div');
+    item.setAttribute('role', 'listitem');
+    item.setAttribute('aria-posinset', String(i + 1));
+    item.setAttribute('aria-setsize', String(entries.length));
+    item.className = 'entry';
+    const entry = entries[i];
+    if (entry < 0) {
+      const kind = state.programs[state.result.program].kinds.find((k) => k.name === check.kindNames[-1 - entry]);
+      const title = document.createElement('h3');
+      title.className = 'sev-' + kind.severity;
+      title.textContent = kind.name + ' (' + kind.severity + ', ' + counts[-1 - entry] + ')';
+      item.append(title);
+    } else {
+      const diagnostic = diagnosticAt(check, entry);
       const button = document.createElement('button');
       button.type = 'button';
       button.className = 'diagnostic';
@@ -436,25 +473,27 @@ function renderCheck() {
       button.append(place, message);
       button.addEventListener('click', () => showLine(diagnostic.line));
       item.append(button);
-      items.append(item);
     }
-    group.append(title, items);
-    if (total > SHOWN_PER_KIND) {
-      const more = document.createElement('p');
-      more.className = 'more';
-      more.textContent = 'and ' + plural(total - SHOWN_PER_KIND, 'more', 'more') +
-          ' (see the report below, or the marks in the source)';
-      group.append(more);
-    }
-    list.append(group);
+    children.push(item);
   }
-  if (check.lines.length === 0) {
-    const none = document.createElement('p');
-    none.className = 'more';
-    none.textContent = 'The check finds nothing.';
-    list.append(none);
-  }
+  children.push(spacer((entries.length - last) * ROW));
+  $('diagnostics').replaceChildren(...children);
 }
+
+// The check's report. One of megabytes is made into text when its box is
+// first opened: laid out at once, it would hold the page up.
+const REPORT_AT_ONCE = 1 << 18;
+let reportWaiting = null;
+
+function showReport(bytes) {
+  const shown = bytes.length <= REPORT_AT_ONCE || $('check-text-box').open;
+  $('check-text').textContent = shown ? decoder.decode(bytes) : '';
+  reportWaiting = shown ? null : bytes;
+}
+
+$('check-text-box').addEventListener('toggle', () => {
+  if ($('check-text-box').open && reportWaiting) showReport(reportWaiting);
+});
 
 async function recheck() {
   const result = state.result;
