@@ -16,6 +16,11 @@ const BLOCK = 500;  // records made into rows at a time, as they come into view
 const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
 const worker = new Worker(workerUrl);
 const checker = new Worker(workerUrl);
+// The worker that checks a file of `size` bytes: the second one, or for a
+// large file the first, after it compiles, so that the memory of two
+// engines at full size does not add up.
+const PARALLEL_UP_TO = 16 << 20;
+const checkerFor = (size) => (size <= PARALLEL_UP_TO ? checker : worker);
 const pending = new Map();
 let nextRequest = 1;
 
@@ -83,11 +88,10 @@ function guessFromName(name) {
 }
 
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
   const guess = guessFromName(file.name);
   $('program').value = guess.program;
   $('mode').value = guess.mode;
-  state.file = {name: file.name, bytes};
+  state.file = {name: file.name, file};
   await run();
 }
 
@@ -97,7 +101,7 @@ async function run() {
   const generation = ++state.generation;
   const program = $('program').value;
   const mode = $('mode').value;
-  const {name, bytes} = state.file;
+  const {name, file} = state.file;
   const recordsName = mode === 'table' ? stem(name) + '.dat' : name;
   document.body.dataset.busy = 'true';
   showStatus('Reading ' + name + '…');
@@ -106,14 +110,14 @@ async function run() {
     const started = performance.now();
     const hidden = [...state.hidden[program]];
     const [reply, survey] = await Promise.all([
-      ask({op: 'open', program, mode, bytes, name, recordsName, first: BLOCK}),
-      mode === 'table' ? ask({op: 'survey', program, bytes, name, hidden}, checker) : null]);
+      ask({op: 'open', program, mode, file, name, recordsName, first: BLOCK}),
+      mode === 'table' ? ask({op: 'survey', program, file, name, hidden}, checkerFor(file.size)) : null]);
     if (generation !== state.generation) return;
     if (survey) Object.assign(reply, survey);
     reply.milliseconds = performance.now() - started;
-    state.result = Object.assign(reply, {program, mode, name, recordsName, bytes});
+    state.result = Object.assign(reply, {program, mode, name, recordsName, file});
     if (!reply.table.refusal) {
-      const records = mode === 'table' ? reply.compile.records : bytes;
+      const records = mode === 'table' ? reply.compile.records : reply.bytes;
       reply.table.records = records;
       reply.table.count = Math.floor(records.length / state.programs[program].facts.recordSize);
       reply.table.blocks = new Map([[0, reply.table]]);
@@ -428,12 +432,13 @@ function renderCheck() {
     return;
   }
   list.setAttribute('role', 'list');
+  diagnosticRows.spare = entries.length <= 200 ? 200 : 15;
   diagnosticRows.reset(entries.length);
 }
 
 let diagnosticList = null;  // {check, entries, counts}
-// Many rows before and after the view, so that a short list is drawn whole.
-const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics, () => 0, 100);
+// A short list is drawn whole (renderCheck sets how many rows are spare).
+const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics);
 
 function drawDiagnostics(first, last) {
   if (!diagnosticList || diagnosticList.entries.length === 0) return;  // nothing, or "finds nothing"
@@ -500,8 +505,8 @@ async function recheck() {
   const generation = ++state.generation;
   document.body.dataset.busy = 'true';
   try {
-    const check = await ask({op: 'check', program: result.program, bytes: result.bytes, name: result.name,
-                             hidden: [...state.hidden[result.program]]}, checker);
+    const check = await ask({op: 'check', program: result.program, file: result.file, name: result.name,
+                             hidden: [...state.hidden[result.program]]}, checkerFor(result.file.size));
     if (generation !== state.generation) return;
     result.check = check;
     render();

@@ -93,6 +93,7 @@ const handlers = {
       reply.table = recordsView(engine, program, compiled.records.subarray(0, size * request.first),
                                 request.recordsName);
     } else {
+      reply.bytes = bytes;  // the page's, from now on
       const ini = failIfError(engine.decompile(program, bytes, 'ini', name));
       if (ini.refusal) {
         reply.table = {refusal: decoder.decode(ini.refusal)};
@@ -110,9 +111,10 @@ const handlers = {
     return recordsView(engine, request.program, request.records, request.name);
   },
 
-  // A table's check and where its lines are.
+  // A table's check and where its lines are, and its bytes, the page's
+  // from now on.
   survey(engine, request) {
-    return {check: checkOf(engine, request), source: lineIndex(request.bytes)};
+    return {check: checkOf(engine, request), source: lineIndex(request.bytes), bytes: request.bytes};
   },
 
   // The check again, with other kinds hidden.
@@ -131,6 +133,9 @@ self.onmessage = async (event) => {
   const {id, request} = event.data;
   try {
     const engine = await enginePromise;
+    // The page hands over the file, not its bytes: each worker reads it
+    // for itself, off the page's thread.
+    if (request.file) request.bytes = new Uint8Array(await request.file.arrayBuffer());
     const reply = handlers[request.op](engine, request);
     self.postMessage({id, reply}, buffersOf(reply));
   } catch (error) {
