@@ -19,7 +19,7 @@ const checker = new Worker(workerUrl);
 // The worker that checks a file of `size` bytes: the second one, or for a
 // large file the first, after it compiles, so that the memory of two
 // engines at full size does not add up.
-const PARALLEL_UP_TO = 16 << 20;
+const PARALLEL_UP_TO = 8 << 20;
 const checkerFor = (size) => (size <= PARALLEL_UP_TO ? checker : worker);
 const pending = new Map();
 let nextRequest = 1;
@@ -123,7 +123,7 @@ async function run() {
       reply.table.blocks = new Map([[0, reply.table]]);
       reply.table.skip = 0;
     }
-    render();
+    if (!await render(generation)) return;
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
     prepareSaves();
   } catch (error) {
@@ -135,7 +135,12 @@ async function run() {
 
 // --- Showing a result
 
-function render() {
+// Lets the page draw and answer between the parts of a render, each a
+// task of its own.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Shows state.result; false if a later request (`generation`) came first.
+async function render(generation) {
   const result = state.result;
   const table = result.mode === 'table';
   const compile = result.compile;
@@ -170,8 +175,13 @@ function render() {
   $('check-pane').hidden = !table;
   $('source-title').textContent = table ? 'Source' : 'Decompiled text';
   renderRecords();
+  await nextTask();
+  if (generation !== state.generation) return false;
   if (table) renderCheck();
+  await nextTask();
+  if (generation !== state.generation) return false;
   renderSource();
+  return true;
 }
 
 // Diagnostic `index` of the check's columns, as an object.
@@ -509,7 +519,7 @@ async function recheck() {
                              hidden: [...state.hidden[result.program]]}, checkerFor(result.file.size));
     if (generation !== state.generation) return;
     result.check = check;
-    render();
+    if (!await render(generation)) return;
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
     savesReady();  // the records, and so the saves, are those of the open
   } catch (error) {
