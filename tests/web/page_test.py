@@ -526,6 +526,32 @@ def check_kind_stays_hidden(page, native, path, other, kind):
     finish(problems)
 
 
+def check_many_diagnostics(page, native, path):
+    """Thousands of diagnostics: the list holds every one, each kind's
+    heading and its diagnostics in line order, but draws only those near
+    its view."""
+    with open(path, "rb") as f:
+        data = f.read()
+    page.open(path, program="waretab", mode="table")
+    wanted = native.table("waretab", os.path.basename(path), data)["diagnostics"]["diagnostics"]
+    order = kind_order(page, "waretab")
+    by_kind = sorted(wanted, key=lambda d: order.index(d["name"]))
+    kinds = len({d["name"] for d in wanted})
+    problems = []
+    expect(problems, "entries the list says it has", page.js(
+        "return +document.querySelector('#diagnostics [role=listitem]').getAttribute('aria-setsize')"),
+        len(wanted) + kinds)
+    drawn = page.js("return document.querySelectorAll('#diagnostics [role=listitem]').length")
+    if drawn > 200:
+        problems.append("%d of %d entries drawn" % (drawn, len(wanted) + kinds))
+    expect(problems, "first diagnostics", page.diagnostics()[:5], by_kind[:5])
+    page.js("document.getElementById('diagnostics').scrollTop = 1e9")
+    page.wait(lambda: page.diagnostics()[-1:] == by_kind[-1:], 30)
+    shown = page.diagnostics()
+    expect(problems, "last diagnostics", shown, by_kind[-len(shown):])
+    finish(problems)
+
+
 def check_accessible(page, label):
     """No axe-core violation at each width, the page as it stands."""
     problems = []
@@ -710,6 +736,14 @@ def main():
         with open(failing, "wb") as f:
             f.write(b"[Default]\n[Weapons]\n0A01=Sword,0100200010\n0A1F=Hammer,01020X0405\n")
         tally.run("a failing table", lambda: check_table(page, native, "waretab", failing))
+
+        many = os.path.join(work, "many-diagnostics", "items.txt")
+        os.makedirs(os.path.dirname(many))
+        with open(many, "wb") as f:
+            f.write(b"[Default]\n[Tools]\n" + b"".join(b"0A%02X=Saw %d,01020X0405\n" % (i % 40, i)
+                                                         for i in range(3000)))
+        tally.run("a table of 3000 diagnostics, listed as they come into view",
+                  lambda: check_many_diagnostics(page, native, many))
 
         many_scripts = os.path.join(work, "many-scripts", "items.txt")
         os.makedirs(os.path.dirname(many_scripts))
