@@ -6,7 +6,33 @@
 // rather than copying them.
 'use strict';
 
-const enginePromise = createEngine();
+const enginePromise = createEngine().then((engine) => {
+  setTimeout(() => warmUp(engine), 0);
+  return engine;
+});
+const encoder = new TextEncoder();
+
+// A first run of each of the engine's calls on a few thousand lines of
+// each program, while the page waits for a file: WebAssembly starts in a
+// baseline tier, and the calls a file runs are fastest once run before.
+function warmUp(engine) {
+  const items = ['[Default]\n'];
+  const versions = [];
+  for (let i = 0; i < 4000; i++) {
+    if (i % 200 === 0) items.push('[Section' + i / 200 + ']\n');
+    items.push((i % 65536).toString(16).toUpperCase().padStart(4, '0') + '=Item ' + i + ',0100200010\n');
+    if (i % 4 === 0) {
+      versions.push('[1.' + i + ']\nbuild=' + i + '\nversion=1.' + i + '\nVcrString=Release ' + i +
+                    '\nVcrAdress=$' + (0x401000 + i).toString(16) + '\nsoad=-5\nmoad=4096\n');
+    }
+  }
+  for (const [program, text] of [['waretab', items.join('')], ['reltab', versions.join('')]]) {
+    const bytes = encoder.encode(text);
+    const compiled = engine.compile(program, bytes);
+    engine.check(program, bytes, [], 'warm-up');
+    if (compiled.records) engine.records(program, compiled.records, 'warm-up.dat');
+  }
+}
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
 // Where each line starts and where its text ends (before CR LF, LF or CR,
