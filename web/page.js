@@ -109,9 +109,11 @@ async function run() {
   try {
     const started = performance.now();
     const hidden = [...state.hidden[program]];
+    // A large table is compiled and checked in one request, read once.
+    const together = mode === 'table' && checkerFor(file.size) === worker;
     const [reply, survey] = await Promise.all([
-      ask({op: 'open', program, mode, file, name, recordsName, first: BLOCK}),
-      mode === 'table' ? ask({op: 'survey', program, file, name, hidden}, checkerFor(file.size)) : null]);
+      ask({op: 'open', program, mode, file, name, recordsName, first: BLOCK, hidden, survey: together}),
+      mode === 'table' && !together ? ask({op: 'survey', program, file, name, hidden}, checker) : null]);
     if (generation !== state.generation) return;
     if (survey) Object.assign(reply, survey);
     reply.milliseconds = performance.now() - started;

@@ -108,7 +108,8 @@ const handlers = {
   // records as `rows` takes); or a record file: its text or the refusal,
   // and its first records. The other records are asked for as they are
   // shown, the other views made when saved; a table's check and lines
-  // come from `survey`, meanwhile in the other worker.
+  // come from `survey`, meanwhile in the other worker, or after the
+  // compile here if request.survey.
   open(engine, request) {
     const {program, bytes, name} = request;
     const reply = {};
@@ -118,6 +119,7 @@ const handlers = {
       reply.compile = compiled;
       reply.table = recordsView(engine, program, compiled.records.subarray(0, size * request.first),
                                 request.recordsName);
+      if (request.survey) Object.assign(reply, handlers.survey(engine, request));
     } else {
       reply.bytes = bytes;  // the page's, from now on
       const ini = failIfError(engine.decompile(program, bytes, 'ini', name));
