@@ -123,7 +123,6 @@ async function run() {
       reply.table.records = records;
       reply.table.count = Math.floor(records.length / state.programs[program].facts.recordSize);
       reply.table.blocks = new Map([[0, reply.table]]);
-      reply.table.skip = 0;
     }
     if (!await render(generation)) return;
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
