@@ -13,8 +13,9 @@ set -euo pipefail
 # mypy for the test of its types (stubtest).
 python_packages=(pybind11-dev python3-dev python3-mypy)
 # The web page (web/): Emscripten for its build, Chromium, its driver and
-# Selenium for Debian's python3 for its browser test (tests/web/).
-web_packages=(emscripten chromium chromium-driver python3-selenium)
+# Selenium for Debian's python3 for its browser test (tests/web/), and npm,
+# which installs the test's axe-core (npm ci in tests/web).
+web_packages=(emscripten chromium chromium-driver python3-selenium npm)
 # The Debian package's check by lintian (tests/install/package.sh).
 package_packages=(lintian)
 # The test that the character classes of common/text/unicode_tables.h are

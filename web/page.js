@@ -6,35 +6,45 @@
 const $ = (id) => document.getElementById(id);
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 const ROW = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 22;
-const SHOWN_PER_KIND = 500;
+const BLOCK = 500;  // records made into rows at a time, as they come into view
 
 // --- The worker: the engine's source and worker.js, from the page itself,
 // started from a Blob so that it starts from file:// too.
 
-const worker = new Worker(URL.createObjectURL(
-    new Blob([$('worker-source').textContent], {type: 'text/javascript'})));
+// Two of them, each with an engine of its own: one compiles a table and
+// makes the views of records, the other checks it meanwhile.
+const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
+const worker = new Worker(workerUrl);
+const checker = new Worker(workerUrl);
+// The worker that checks a file of `size` bytes: the second one, or for a
+// large file the first, after it compiles, so that the memory of two
+// engines at full size does not add up.
+const PARALLEL_UP_TO = 8 << 20;
+const checkerFor = (size) => (size <= PARALLEL_UP_TO ? checker : worker);
 const pending = new Map();
 let nextRequest = 1;
 
-function ask(request) {
+function ask(request, to = worker) {
   const id = nextRequest++;
   return new Promise((resolve, reject) => {
     pending.set(id, {resolve, reject});
-    worker.postMessage({id, request});
+    to.postMessage({id, request});
   });
 }
 
-worker.onmessage = (event) => {
-  const {id, reply, error} = event.data;
-  const waiting = pending.get(id);
-  pending.delete(id);
-  if (error !== undefined) waiting.reject(new Error(error));
-  else waiting.resolve(reply);
-};
-worker.onerror = (event) => {
-  event.preventDefault();
-  showStatus('The engine could not start: ' + (event.message || 'unknown error'), true);
-};
+for (const one of [worker, checker]) {
+  one.onmessage = (event) => {
+    const {id, reply, error} = event.data;
+    const waiting = pending.get(id);
+    pending.delete(id);
+    if (error !== undefined) waiting.reject(new Error(error));
+    else waiting.resolve(reply);
+  };
+  one.onerror = (event) => {
+    event.preventDefault();
+    showStatus('The engine could not start: ' + (event.message || 'unknown error'), true);
+  };
+}
 
 // --- What is open
 
@@ -42,7 +52,9 @@ const state = {
   programs: null,  // both programs' facts and kinds
   file: null,      // {name, bytes}
   result: null,    // the worker's reply, with what it was asked
-  hidden: new Set(),  // warning kinds hidden, as -Wno-NAME
+  // The warning kinds hidden, as -Wno-NAME, by program: they stay hidden
+  // as other files open, until the person shows them again.
+  hidden: {waretab: new Set(), reltab: new Set()},
   saved: {},       // download name and bytes by format
   generation: 0,   // of the latest request; older replies are dropped
 };
@@ -76,12 +88,10 @@ function guessFromName(name) {
 }
 
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
   const guess = guessFromName(file.name);
   $('program').value = guess.program;
   $('mode').value = guess.mode;
-  state.file = {name: file.name, bytes};
-  state.hidden.clear();
+  state.file = {name: file.name, file};
   await run();
 }
 
@@ -91,16 +101,30 @@ async function run() {
   const generation = ++state.generation;
   const program = $('program').value;
   const mode = $('mode').value;
-  const {name, bytes} = state.file;
+  const {name, file} = state.file;
   const recordsName = mode === 'table' ? stem(name) + '.dat' : name;
   document.body.dataset.busy = 'true';
   showStatus('Reading ' + name + '…');
   setSaves({});
   try {
-    const reply = await ask({op: 'open', program, mode, bytes, name, recordsName, hidden: [...state.hidden]});
+    const started = performance.now();
+    const hidden = [...state.hidden[program]];
+    // A large table is compiled and checked in one request, read once.
+    const together = mode === 'table' && checkerFor(file.size) === worker;
+    const [reply, survey] = await Promise.all([
+      ask({op: 'open', program, mode, file, name, recordsName, first: BLOCK, hidden, survey: together}),
+      mode === 'table' && !together ? ask({op: 'survey', program, file, name, hidden}, checker) : null]);
     if (generation !== state.generation) return;
-    state.result = Object.assign(reply, {program, mode, name, recordsName, bytes});
-    render();
+    if (survey) Object.assign(reply, survey);
+    reply.milliseconds = performance.now() - started;
+    state.result = Object.assign(reply, {program, mode, name, recordsName, file});
+    if (!reply.table.refusal) {
+      const records = mode === 'table' ? reply.compile.records : reply.bytes;
+      reply.table.records = records;
+      reply.table.count = Math.floor(records.length / state.programs[program].facts.recordSize);
+      reply.table.blocks = new Map([[0, reply.table]]);
+    }
+    if (!await render(generation)) return;
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
     prepareSaves();
   } catch (error) {
@@ -112,7 +136,12 @@ async function run() {
 
 // --- Showing a result
 
-function render() {
+// Lets the page draw and answer between the parts of a render, each a
+// task of its own.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Shows state.result; false if a later request (`generation`) came first.
+async function render(generation) {
   const result = state.result;
   const table = result.mode === 'table';
   const compile = result.compile;
@@ -147,8 +176,26 @@ function render() {
   $('check-pane').hidden = !table;
   $('source-title').textContent = table ? 'Source' : 'Decompiled text';
   renderRecords();
+  await nextTask();
+  if (generation !== state.generation) return false;
   if (table) renderCheck();
+  await nextTask();
+  if (generation !== state.generation) return false;
   renderSource();
+  return true;
+}
+
+// Diagnostic `index` of the check's columns, as an object.
+function diagnosticAt(check, index) {
+  return {
+    kind: check.kindNames[check.kinds[index]],
+    severity: check.severityNames[check.severities[index]],
+    line: check.lines[index],
+    column: check.columns[index],
+    length: check.lengths[index],
+    message: decoder.decode(check.messages.subarray(index > 0 ? check.messageEnds[index - 1] : 0,
+                                                    check.messageEnds[index])),
+  };
 }
 
 function checkSummary(check) {
@@ -159,12 +206,14 @@ function checkSummary(check) {
 
 // Calls draw(first, last) with the rows [first, last) near the view of
 // `scroller` whenever it scrolls or changes size. `offset` is the height
-// above the first row (a table's header).
+// above the first row (a table's header); `spare`, how many rows are drawn
+// before the view (as many and ten more after it).
 class VirtualRows {
-  constructor(scroller, draw, offset = () => 0) {
+  constructor(scroller, draw, offset = () => 0, spare = 10) {
     this.scroller = scroller;
     this.draw = draw;
     this.offset = offset;
+    this.spare = spare;
     this.count = 0;
     this.range = [-1, -1];
     let queued = false;
@@ -187,8 +236,8 @@ class VirtualRows {
   update(force = false) {
     const top = Math.max(0, this.scroller.scrollTop - this.offset());
     const visible = Math.ceil(this.scroller.clientHeight / ROW) + 1;
-    const first = Math.max(0, Math.floor(top / ROW) - 10);
-    const last = Math.min(this.count, first + visible + 20);
+    const first = Math.max(0, Math.floor(top / ROW) - this.spare);
+    const last = Math.min(this.count, first + visible + 2 * this.spare);
     if (!force && first === this.range[0] && last === this.range[1]) return;
     this.range = [first, last];
     this.draw(first, last);
@@ -206,17 +255,53 @@ function spacerRow(height, columns) {
   return row;
 }
 
-// --- The records, as the fields of their CSV view
+// --- The records, as the fields of their CSV view, a block of records at a
+// time, asked of the worker when they first come into view.
 
-// The fields of row `index` of the CSV view (the header is row 0), each
-// decoded from its bytes.
-function recordFields(index) {
-  const {bytes, fields, rows} = state.result.table;
+// The fields of row `row` of a block of the CSV view (its header is row 0),
+// each decoded from its bytes.
+function blockFields(block, row) {
+  const {bytes, fields, rows} = block;
   const shown = [];
-  for (let field = rows[index]; field < rows[index + 1]; field++) {
+  for (let field = rows[row]; field < rows[row + 1]; field++) {
     shown.push(decoder.decode(bytes.subarray(fields[2 * field], fields[2 * field + 1])));
   }
   return shown;
+}
+
+// Record `index`'s fields, or null while its block is on its way. A block
+// after the first is made of the first record and the block's own (a
+// record's reading may depend on the first), numbered from 0: its rows
+// are those after the first, their numbers the records'.
+function recordFields(index) {
+  const table = state.result.table;
+  const number = Math.floor(index / BLOCK);
+  const block = table.blocks.get(number);
+  if (block === undefined) {
+    askBlock(number);
+    return null;
+  }
+  if (block === null || block.refusal) return null;
+  const fields = blockFields(block, index - number * BLOCK + 1 + (number > 0 ? 1 : 0));
+  if (fields.length > 0) fields[0] = String(index);
+  return fields;
+}
+
+function askBlock(number) {
+  const result = state.result;
+  const table = result.table;
+  table.blocks.set(number, null);
+  const size = state.programs[result.program].facts.recordSize;
+  const first = number * BLOCK;
+  const last = Math.min(table.count, first + BLOCK);
+  const records = new Uint8Array(size * (last - first + 1));
+  records.set(table.records.subarray(0, size));
+  records.set(table.records.subarray(first * size, last * size), size);
+  ask({op: 'rows', program: result.program, records, name: result.recordsName}).then((block) => {
+    if (state.result !== result) return;
+    table.blocks.set(number, block);
+    recordRows.update(true);
+  }, (error) => showStatus(result.name + ': ' + error.message, true));
 }
 
 const recordRows = new VirtualRows($('records'), drawRecords, () => $('records-head').offsetHeight);
@@ -234,14 +319,13 @@ function renderRecords() {
     recordRows.count = 0;
     return;
   }
-  const rows = records.rows.length - 1;
-  const header = rows > 0 ? recordFields(0) : [];
-  const count = Math.max(rows - 1, 0);
+  const header = records.rows.length > 1 ? blockFields(records, 0) : [];
+  const count = records.count;
   $('records-count').textContent = plural(count, 'record', 'records');
   // Column widths from the header and the first rows, fixed so that the
   // columns do not move as rows come into view.
   const widths = header.map((name) => name.length);
-  for (let i = 1; i <= Math.min(count, 1000); i++) {
+  for (let i = 0; i < Math.min(count, BLOCK); i++) {
     recordFields(i).forEach((field, column) => {
       widths[column] = Math.max(widths[column] || 0, field.length);
     });
@@ -271,12 +355,22 @@ function drawRecords(first, last) {
   for (let i = first; i < last; i++) {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', String(i + 2));
-    recordFields(i + 1).forEach((field, column) => {
+    const fields = recordFields(i);
+    if (fields === null) {
+      row.setAttribute('aria-busy', 'true');
       const cell = document.createElement('td');
-      cell.textContent = field;
-      if (column === 0) cell.className = 'number';
+      cell.colSpan = Math.max(1, columns);
+      cell.className = 'number';
+      cell.textContent = String(i) + ' …';
       row.append(cell);
-    });
+    } else {
+      fields.forEach((field, column) => {
+        const cell = document.createElement('td');
+        cell.textContent = field;
+        if (column === 0) cell.className = 'number';
+        row.append(cell);
+      });
+    }
     rows.push(row);
   }
   rows.push(spacerRow((recordRows.count - last) * ROW, columns));
@@ -289,10 +383,12 @@ function renderCheck() {
   const {check, program} = state.result;
   const kinds = state.programs[program].kinds;
   $('check-count').textContent = checkSummary(check);
-  $('check-text').textContent = decoder.decode(check.text);
+  showReport(check.text);
 
-  const counts = new Map();
-  for (const diagnostic of check.diagnostics) counts.set(diagnostic.kind, (counts.get(diagnostic.kind) || 0) + 1);
+  // Each kind's count, by its index and by its name.
+  const byIndex = new Uint32Array(check.kindNames.length);
+  for (let i = 0; i < check.kinds.length; i++) byIndex[check.kinds[i]]++;
+  const counts = new Map(check.kindNames.map((name, index) => [name, byIndex[index]]));
 
   const fieldset = $('kinds');
   const legend = fieldset.querySelector('legend');
@@ -303,11 +399,12 @@ function renderCheck() {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.dataset.kind = kind.name;
-    box.checked = !state.hidden.has(kind.name);
+    const hidden = state.hidden[program];
+    box.checked = !hidden.has(kind.name);
     box.disabled = kind.severity === 'error';
     box.addEventListener('change', () => {
-      if (box.checked) state.hidden.delete(kind.name);
-      else state.hidden.add(kind.name);
+      if (box.checked) hidden.delete(kind.name);
+      else hidden.add(kind.name);
       recheck();
     });
     const name = document.createElement('span');
@@ -315,26 +412,70 @@ function renderCheck() {
     name.textContent = kind.name;
     const count = document.createElement('span');
     count.className = 'count';
-    count.textContent = state.hidden.has(kind.name) ? 'hidden' : String(counts.get(kind.name) || 0);
+    count.textContent = hidden.has(kind.name) ? 'hidden' : String(counts.get(kind.name) || 0);
     label.append(box, name, count);
     fieldset.append(label);
   }
 
+  // The list: each kind found, its diagnostics after it in line order, as
+  // numbers (-1 - a kind's index, or a diagnostic's index), drawn as they
+  // come into view.
+  const entries = new Int32Array(check.kinds.length + byIndex.filter((count) => count > 0).length);
+  const next = new Uint32Array(byIndex.length);
+  let at = 0;
+  byIndex.forEach((count, kind) => {
+    if (count === 0) return;
+    entries[at++] = -1 - kind;
+    next[kind] = at;
+    at += count;
+  });
+  for (let i = 0; i < check.kinds.length; i++) entries[next[check.kinds[i]]++] = i;
+  diagnosticList = {check, entries, counts: byIndex};
   const list = $('diagnostics');
-  list.replaceChildren();
-  for (const kind of kinds) {
-    const found = check.diagnostics.filter((diagnostic) => diagnostic.kind === kind.name);
-    if (found.length === 0) continue;
-    const group = document.createElement('section');
-    group.className = 'group';
-    const title = document.createElement('h3');
-    title.className = 'sev-' + kind.severity;
-    title.textContent = kind.name + ' (' + kind.severity + ', ' + found.length + ')';
-    title.id = 'kind-' + kind.name;
-    const items = document.createElement('ul');
-    items.setAttribute('aria-labelledby', title.id);
-    for (const diagnostic of found.slice(0, SHOWN_PER_KIND)) {
-      const item = document.createElement('li');
+  list.scrollTop = 0;
+  if (entries.length === 0) {
+    diagnosticRows.count = 0;
+    list.removeAttribute('role');
+    const none = document.createElement('p');
+    none.className = 'more';
+    none.textContent = 'The check finds nothing.';
+    list.replaceChildren(none);
+    return;
+  }
+  list.setAttribute('role', 'list');
+  diagnosticRows.spare = entries.length <= 200 ? 200 : 15;
+  diagnosticRows.reset(entries.length);
+}
+
+let diagnosticList = null;  // {check, entries, counts}
+// A short list is drawn whole (renderCheck sets how many rows are spare).
+const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics);
+
+function drawDiagnostics(first, last) {
+  if (!diagnosticList || diagnosticList.entries.length === 0) return;  // nothing, or "finds nothing"
+  const {check, entries, counts} = diagnosticList;
+  const spacer = (height) => {
+    const block = document.createElement('div');
+    block.style.height = height + 'px';
+    block.setAttribute('aria-hidden', 'true');
+    return block;
+  };
+  const children = [spacer(first * ROW)];
+  for (let i = first; i < last; i++) {
+    const item = document.createElement('div');
+    item.setAttribute('role', 'listitem');
+    item.setAttribute('aria-posinset', String(i + 1));
+    item.setAttribute('aria-setsize', String(entries.length));
+    item.className = 'entry';
+    const entry = entries[i];
+    if (entry < 0) {
+      const kind = state.programs[state.result.program].kinds.find((k) => k.name === check.kindNames[-1 - entry]);
+      const title = document.createElement('h3');
+      title.className = 'sev-' + kind.severity;
+      title.textContent = kind.name + ' (' + kind.severity + ', ' + counts[-1 - entry] + ')';
+      item.append(title);
+    } else {
+      const diagnostic = diagnosticAt(check, entry);
       const button = document.createElement('button');
       button.type = 'button';
       button.className = 'diagnostic';
@@ -346,40 +487,40 @@ function renderCheck() {
       message.className = 'message';
       message.textContent = diagnostic.message;
       button.append(place, message);
-      button.setAttribute('aria-label', 'Line ' + diagnostic.line + ', column ' + diagnostic.column + ', ' +
-                          diagnostic.severity + ' ' + diagnostic.kind + ': ' + diagnostic.message);
       button.addEventListener('click', () => showLine(diagnostic.line));
       item.append(button);
-      items.append(item);
     }
-    group.append(title, items);
-    if (found.length > SHOWN_PER_KIND) {
-      const more = document.createElement('p');
-      more.className = 'more';
-      more.textContent = 'and ' + plural(found.length - SHOWN_PER_KIND, 'more', 'more') +
-          ' (see the report below, or the marks in the source)';
-      group.append(more);
-    }
-    list.append(group);
+    children.push(item);
   }
-  if (check.diagnostics.length === 0) {
-    const none = document.createElement('p');
-    none.className = 'more';
-    none.textContent = 'The check finds nothing.';
-    list.append(none);
-  }
+  children.push(spacer((entries.length - last) * ROW));
+  $('diagnostics').replaceChildren(...children);
 }
+
+// The check's report. One of megabytes is made into text when its box is
+// first opened: laid out at once, it would hold the page up.
+const REPORT_AT_ONCE = 1 << 18;
+let reportWaiting = null;
+
+function showReport(bytes) {
+  const shown = bytes.length <= REPORT_AT_ONCE || $('check-text-box').open;
+  $('check-text').textContent = shown ? decoder.decode(bytes) : '';
+  reportWaiting = shown ? null : bytes;
+}
+
+$('check-text-box').addEventListener('toggle', () => {
+  if ($('check-text-box').open && reportWaiting) showReport(reportWaiting);
+});
 
 async function recheck() {
   const result = state.result;
   const generation = ++state.generation;
   document.body.dataset.busy = 'true';
   try {
-    const check = await ask({op: 'check', program: result.program, bytes: result.bytes, name: result.name,
-                             hidden: [...state.hidden]});
+    const check = await ask({op: 'check', program: result.program, file: result.file, name: result.name,
+                             hidden: [...state.hidden[result.program]]}, checkerFor(result.file.size));
     if (generation !== state.generation) return;
     result.check = check;
-    render();
+    if (!await render(generation)) return;
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
     savesReady();  // the records, and so the saves, are those of the open
   } catch (error) {
@@ -391,31 +532,53 @@ async function recheck() {
 
 // --- The source, or the decompiled text, with the check's marks
 
-let sourceView = null;  // {bytes, lines, marks: Map line -> diagnostics, count}
+let sourceView = null;  // {bytes, lines, marks(line) -> diagnostics, count}
 const sourceRows = new VirtualRows($('source'), drawSource);
 
 function renderSource() {
   const result = state.result;
-  const marks = new Map();
-  let count = 0;
+  const none = () => [];
   if (result.mode === 'table') {
-    count = result.source.starts.length;
-    for (const diagnostic of result.check.diagnostics) {
-      if (!marks.has(diagnostic.line)) marks.set(diagnostic.line, []);
-      marks.get(diagnostic.line).push(diagnostic);
-      count = Math.max(count, diagnostic.line);
-    }
-    for (const list of marks.values()) list.sort((a, b) => a.column - b.column);
-    sourceView = {bytes: result.bytes, lines: result.source, marks, count};
+    const marks = marksOf(result.check);
+    const count = Math.max(result.source.starts.length, marks.lastLine);
+    sourceView = {bytes: result.bytes, lines: result.source, marks: marks.on, count};
   } else if (result.ini) {
-    sourceView = {bytes: result.ini.bytes, lines: result.ini.lines, marks, count: result.ini.lines.starts.length};
+    sourceView = {bytes: result.ini.bytes, lines: result.ini.lines, marks: none, count: result.ini.lines.starts.length};
   } else {
-    sourceView = {bytes: new Uint8Array(0), lines: {starts: [], ends: []}, marks, count: 0};
+    sourceView = {bytes: new Uint8Array(0), lines: {starts: [], ends: []}, marks: none, count: 0};
   }
   $('source').setAttribute('aria-label', (result.mode === 'table' ? 'Source of ' : 'Decompiled text of ') +
                            result.name + ', ' + plural(sourceView.count, 'line', 'lines'));
   sourceRows.reset(sourceView.count);
   sourceRows.update(true);
+}
+
+// The check's diagnostics by line: on(line), those on a line in column
+// order, found by a binary search in the diagnostics by line (as the check
+// gives them, or put in line order here), and lastLine.
+function marksOf(check) {
+  const lines = check.lines;
+  let order = null;
+  for (let i = 1; i < lines.length; i++) {
+    if (lines[i] < lines[i - 1]) {
+      order = Uint32Array.from(lines.keys()).sort((a, b) => lines[a] - lines[b] || a - b);
+      break;
+    }
+  }
+  const at = (i) => (order ? order[i] : i);
+  const on = (line) => {
+    let low = 0;
+    let high = lines.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (lines[at(middle)] < line) low = middle + 1;
+      else high = middle;
+    }
+    const found = [];
+    for (let i = low; i < lines.length && lines[at(i)] === line; i++) found.push(diagnosticAt(check, at(i)));
+    return found.sort((a, b) => a.column - b.column);
+  };
+  return {on, lastLine: lines.length > 0 ? lines[at(lines.length - 1)] : 0};
 }
 
 function lineBytes(index) {
@@ -436,7 +599,7 @@ function drawLine(index) {
   const text = document.createElement('span');
   text.className = 'text';
   const bytes = lineBytes(index);
-  const found = sourceView.marks.get(number) || [];
+  const found = sourceView.marks(number);
   let at = 0;
   for (const diagnostic of found) {
     const start = Math.min(Math.max(diagnostic.column - 1, at), bytes.length);
@@ -514,8 +677,7 @@ function prepareSaves() {
   }
   // A record file that one view refuses, every view refuses.
   if (records && !result.table.refusal) {
-    saved.csv = {name: base + '.csv', bytes: result.table.bytes.subarray(0, result.table.csvLength)};
-    for (const format of saved.ini ? ['json'] : ['ini', 'json']) {
+    for (const format of saved.ini ? ['csv', 'json'] : ['ini', 'csv', 'json']) {
       saved[format] = {name: base + '.' + format, program: result.program, records, format,
                        recordsName: result.recordsName};
     }
@@ -568,10 +730,7 @@ $('file').addEventListener('change', () => {
   const file = $('file').files[0];
   if (file) openFile(file);
 });
-$('program').addEventListener('change', () => {
-  state.hidden.clear();
-  run();
-});
+$('program').addEventListener('change', () => run());
 $('mode').addEventListener('change', () => run());
 
 let dragDepth = 0;
@@ -597,7 +756,7 @@ document.addEventListener('drop', (event) => {
   if (file) openFile(file);
 });
 
-ask({op: 'hello'}).then((reply) => {
+Promise.all([ask({op: 'hello'}), ask({op: 'hello'}, checker)]).then(([reply]) => {
   state.programs = reply.programs;
   const version = reply.programs.waretab.facts.version;
   document.body.dataset.engine = 'ready';

@@ -3,7 +3,8 @@
 
     /usr/bin/python3 tests/web/page_test.py --page build-web/web/index.html \\
         --waretab build/waretab/waretab --reltab build/reltab/reltab \\
-        [--screenshot web/screenshot.png] [--model-cases 30] [--large 100000]
+        [--screenshot web/screenshot.png] [--screenshot-narrow web/screenshot-narrow.png]
+        [--model-cases 30] [--large 100000]
 
 Opens the page from file:// and, through its file picker, the bundled
 examples, every check fixture, a table in many scripts, one of names the
@@ -49,6 +50,9 @@ except ImportError:
              "then this test with /usr/bin/python3")
 
 SAVE_FORMATS = ("dat", "ini", "csv", "json")
+# axe-core, from npm (tests/web/package.json; npm ci in tests/web).
+AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
+WIDTHS = (375, 1920)  # a phone's and a wide screen's, in CSS pixels
 ADDRESS = re.compile(r" bei [0-9A-F]{8}\.")
 
 
@@ -268,6 +272,58 @@ class Page:
              [...l.querySelector('.text').childNodes].filter(n => !(n.classList && n.classList.contains('tag')))
                  .map(n => n.textContent).join('')])""")
 
+    def width(self, pixels):
+        """Lays the page out `pixels` wide (None: the window's own width)."""
+        if pixels is None:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        else:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": pixels, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+
+    def axe_violations(self):
+        """axe-core's violations on the page as it stands, each as its rule,
+        its impact and the elements it names."""
+        if not self.js("return typeof axe === 'object'"):
+            if not os.path.exists(AXE):
+                raise Failures("%s is missing: run npm ci in tests/web" % AXE)
+            with open(AXE, encoding="utf-8") as f:
+                self.js(f.read())
+        return self.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            axe.run(document).then((found) => done(found.violations.map((v) =>
+                [v.id, v.impact, v.nodes.map((n) => n.target.join(' '))])),
+              (error) => done([['axe-core failed', String(error), []]]))""")
+
+    def overflows(self):
+        """What does not fit across the window: the document wider than it,
+        an element reaching past its edges (outside a box that scrolls), or
+        an element whose content is cut off at its edges."""
+        return self.js("""
+            const width = document.documentElement.clientWidth;
+            const found = [];
+            if (document.documentElement.scrollWidth > width) {
+              found.push('the document is ' + document.documentElement.scrollWidth + ' px wide in ' + width);
+            }
+            const scrolls = (e) => ['auto', 'scroll'].includes(getComputedStyle(e).overflowX);
+            const name = (e) => e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') +
+                (e.className && typeof e.className === 'string' ? '.' + e.className.split(' ').join('.') : '') +
+                ' "' + e.textContent.slice(0, 30) + '"';
+            for (const e of document.body.querySelectorAll('*')) {
+              if (e.closest('[hidden], .visually-hidden, script, details:not([open]) > :not(summary)') ||
+                  e.getClientRects().length === 0) continue;
+              const style = getComputedStyle(e);
+              if (style.display === 'inline' || style.display === 'contents') continue;
+              const box = e.getBoundingClientRect();
+              let parent = e.parentElement;
+              while (parent && !scrolls(parent)) parent = parent.parentElement;
+              if (!parent && (box.right > width + 1 || box.left < -1)) {
+                found.push(name(e) + ' reaches ' + Math.round(box.left) + ' to ' + Math.round(box.right));
+              }
+              if (['hidden', 'clip'].includes(style.overflowX) && e.scrollWidth > e.clientWidth + 1) {
+                found.push(name(e) + ' cuts off its content: ' + e.scrollWidth + ' px in ' + e.clientWidth);
+              }
+            }
+            return found;""")
+
     def take_console(self):
         entries = self.driver.get_log("browser")
         self.console.extend(entries)
@@ -428,6 +484,103 @@ def check_hidden_kind(page, native, path, kind):
     wanted_errors = [k for k in page.js("return state.programs[arguments[0]].kinds", program)
                      if k["severity"] == "error"]
     expect(problems, "error kinds that cannot be hidden", errors, [k["name"] for k in wanted_errors])
+    show_kind(page, kind)
+    finish(problems)
+
+
+def show_kind(page, kind):
+    """Ticks the box of `kind` again, if it is unticked."""
+    box = page.driver.find_element(By.CSS_SELECTOR, 'input[data-kind="%s"]' % kind)
+    if not box.is_selected():
+        opened, saves = page.counter("opened"), page.counter("saves")
+        box.click()
+        page.settled(opened, saves, 60)
+
+
+def check_kind_stays_hidden(page, native, path, other, kind):
+    """A kind hidden stays hidden when the next file opens, of the same
+    program or after one of the other program, until it is shown again."""
+    program = "waretab" if path.endswith(".txt") else "reltab"
+    page.open(path, program=program, mode="table")
+    opened, saves = page.counter("opened"), page.counter("saves")
+    page.driver.find_element(By.CSS_SELECTOR, 'input[data-kind="%s"]' % kind).click()
+    page.settled(opened, saves, 60)
+    problems = []
+    try:
+        for step, opening in (("the next file", path), ("a file of the other program", other),
+                              ("a file of its program again", path)):
+            page.open(opening)
+            if opening != path:
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            expect(problems, step + ": box ticked", page.js(
+                "return document.querySelector(`input[data-kind='${arguments[0]}']`).checked", kind), False)
+            expect(problems, step + ": kind listed", kind in [d["name"] for d in page.diagnostics()], False)
+            expect(problems, step + ": check report", page.shown("check-text"),
+                   text(native.check_text(program, os.path.basename(path), data, ["-Wno-" + kind])))
+    finally:
+        show_kind(page, kind)
+    page.open(path)
+    expect(problems, "shown again: kind listed", kind in [d["name"] for d in page.diagnostics()], True)
+    finish(problems)
+
+
+def check_many_diagnostics(page, native, path):
+    """Thousands of diagnostics: the list holds every one, each kind's
+    heading and its diagnostics in line order, but draws only those near
+    its view."""
+    with open(path, "rb") as f:
+        data = f.read()
+    page.open(path, program="waretab", mode="table")
+    wanted = native.table("waretab", os.path.basename(path), data)["diagnostics"]["diagnostics"]
+    order = kind_order(page, "waretab")
+    by_kind = sorted(wanted, key=lambda d: order.index(d["name"]))
+    kinds = len({d["name"] for d in wanted})
+    problems = []
+    expect(problems, "entries the list says it has", page.js(
+        "return +document.querySelector('#diagnostics [role=listitem]').getAttribute('aria-setsize')"),
+        len(wanted) + kinds)
+    drawn = page.js("return document.querySelectorAll('#diagnostics [role=listitem]').length")
+    if drawn > 200:
+        problems.append("%d of %d entries drawn" % (drawn, len(wanted) + kinds))
+    expect(problems, "first diagnostics", page.diagnostics()[:5], by_kind[:5])
+    page.js("document.getElementById('diagnostics').scrollTop = 1e9")
+    page.wait(lambda: page.diagnostics()[-1:] == by_kind[-1:], 30)
+    shown = page.diagnostics()
+    expect(problems, "last diagnostics", shown, by_kind[-len(shown):])
+    finish(problems)
+
+
+def check_accessible(page, label):
+    """No axe-core violation at each width, the page as it stands."""
+    problems = []
+    try:
+        for pixels in WIDTHS:
+            page.width(pixels)
+            for rule, impact, elements in page.axe_violations():
+                problems.append("%s at %d px: %s (%s) on %s" % (label, pixels, rule, impact, ", ".join(elements)))
+    finally:
+        page.width(None)
+    finish(problems)
+
+
+def check_narrow(page, path):
+    """At 375 px the page is one column and nothing is cut off."""
+    page.open(path)
+    problems = []
+    try:
+        page.width(375)
+        problems.extend(page.overflows())
+        records, check, source = (page.js(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.bottom]",
+            element) for element in ("records", "check-pane", "source"))
+        if not (records[2] <= check[1] + 1 and check[2] <= source[1] + 1):
+            problems.append("the records, the check and the source are not one under the other: %r %r %r"
+                            % (records, check, source))
+        expect(problems, "left edges", (records[0], source[0]), (0, 0))
+    finally:
+        page.width(None)
     finish(problems)
 
 
@@ -489,6 +642,7 @@ def main():
     ap.add_argument("--waretab", required=True)
     ap.add_argument("--reltab", required=True)
     ap.add_argument("--screenshot", help="save a screenshot with examples/items.txt open here")
+    ap.add_argument("--screenshot-narrow", help="and one 375 px wide here")
     ap.add_argument("--model-cases", type=int, default=30)
     ap.add_argument("--large", type=int, default=100000)
     args = ap.parse_args()
@@ -511,6 +665,7 @@ def main():
             expect(problems, "page served from", page.js("return location.protocol"), "file:")
             finish(problems)
         tally.run("the page loads nothing and starts from file://", nothing_loaded)
+        tally.run("no axe-core violation, nothing open", lambda: check_accessible(page, "nothing open"))
 
         examples = os.path.join(ROOT, "examples")
         for name, program in (("items.txt", "waretab"), ("versions.ini", "reltab")):
@@ -523,6 +678,17 @@ def main():
                 page.js("document.activeElement.blur()")
                 page.driver.save_screenshot(args.screenshot)
             tally.run("screenshot " + args.screenshot, screenshot)
+        if args.screenshot_narrow:
+            def screenshot_narrow():
+                page.open(os.path.join(examples, "items.txt"))
+                page.js("document.activeElement.blur()")
+                try:
+                    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": 375, "height": 812, "deviceScaleFactor": 1, "mobile": False})
+                    page.driver.save_screenshot(args.screenshot_narrow)
+                finally:
+                    page.width(None)
+            tally.run("screenshot " + args.screenshot_narrow, screenshot_narrow)
 
         def dropped():
             """A file dropped on the page opens as one picked does."""
@@ -554,6 +720,15 @@ def main():
 
         tally.run("a warning's kind hidden (waretab repeated-key)", lambda: check_hidden_kind(
             page, native, os.path.join(fixtures, "waretab", "repeated-key.txt"), "repeated-key"))
+        tally.run("a hidden kind stays hidden as the next file opens", lambda: check_kind_stays_hidden(
+            page, native, os.path.join(fixtures, "waretab", "repeated-key.txt"),
+            os.path.join(examples, "versions.ini"), "repeated-key"))
+
+        def accessible_loaded():
+            page.open(os.path.join(fixtures, "waretab", "repeated-key.txt"))
+            check_accessible(page, "a table with a warning open")
+        tally.run("no axe-core violation, a table with diagnostics open", accessible_loaded)
+
 
         # A failing table: the report, and the record a run leaves.
         failing = os.path.join(work, "failing", "items.txt")
@@ -562,11 +737,23 @@ def main():
             f.write(b"[Default]\n[Weapons]\n0A01=Sword,0100200010\n0A1F=Hammer,01020X0405\n")
         tally.run("a failing table", lambda: check_table(page, native, "waretab", failing))
 
+        many = os.path.join(work, "many-diagnostics", "items.txt")
+        os.makedirs(os.path.dirname(many))
+        with open(many, "wb") as f:
+            f.write(b"[Default]\n[Tools]\n" + b"".join(b"0A%02X=Saw %d,01020X0405\n" % (i % 40, i)
+                                                         for i in range(3000)))
+        tally.run("a table of 3000 diagnostics, listed as they come into view",
+                  lambda: check_many_diagnostics(page, native, many))
+
         many_scripts = os.path.join(work, "many-scripts", "items.txt")
         os.makedirs(os.path.dirname(many_scripts))
         with open(many_scripts, "wb") as f:
             f.write(MANY_SCRIPTS_TABLE)
         tally.run("a table in many scripts", lambda: check_table(page, native, "waretab", many_scripts, marks=True))
+        for path in (os.path.join(examples, "items.txt"), many_scripts):
+            tally.run("at 375 px, %s: one column, nothing cut off" % os.path.relpath(path, work if path == many_scripts
+                                                                                  else ROOT),
+                      lambda p=path: check_narrow(page, p))
 
         quoted = os.path.join(work, "quoted-names", "items.txt")
         os.makedirs(os.path.dirname(quoted))
@@ -593,6 +780,11 @@ def main():
                 f.write(compiled[:-1])
             tally.run("refused record file " + os.path.basename(cut),
                       lambda p=cut, g=program: check_record_file(page, native, g, p))
+
+        def accessible_records():
+            page.open(os.path.join(work, "records", "items.dat"))
+            check_accessible(page, "a record file open")
+        tally.run("no axe-core violation, a record file open", accessible_records)
 
         # The model's generated tables.
         cases = os.path.join(work, "model-cases")
