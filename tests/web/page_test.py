@@ -285,7 +285,11 @@ class Page:
         its impact and the elements it names."""
         if not self.js("return typeof axe === 'object'"):
             if not os.path.exists(AXE):
-                raise Failures("%s is missing: run npm ci in tests/web" % AXE)
+                # As package-lock.json pins it, from the npm registry.
+                if shutil.which("npm") is None:
+                    raise Failures("%s is missing, and there is no npm to install it" % AXE)
+                subprocess.run(["npm", "ci", "--ignore-scripts", "--no-audit", "--no-fund"],
+                               cwd=HERE, check=True, stdout=subprocess.DEVNULL)
             with open(AXE, encoding="utf-8") as f:
                 self.js(f.read())
         return self.driver.execute_async_script("""const done = arguments[arguments.length - 1];
