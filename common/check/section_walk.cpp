@@ -85,9 +85,9 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
   return warning;
 }
 
-void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics) {
+void WarnPreamble(const std::vector<WalkedEntry>& preamble, DiagnosticSink& diagnostics) {
   for (const WalkedEntry& entry : preamble) {
-    diagnostics.push_back({&kEntryBeforeSection, entry.At(entry.key),
+    diagnostics.Add({&kEntryBeforeSection, entry.At(entry.key),
                            "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
   }
 }

@@ -87,6 +87,6 @@ bool SplitsUtf8Character(Text text, std::size_t kept);
 std::optional<std::string> CutWarning(std::string_view what, Text text, std::size_t capacity);
 
 // One warning for each entry before the first section: no run reads them.
-void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics);
+void WarnPreamble(const std::vector<WalkedEntry>& preamble, DiagnosticSink& diagnostics);
 
 }  // namespace tabs
