@@ -166,11 +166,11 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
 namespace {
 
 // The report of what the check of `parts` finds in `text` as `report` asks
-// for it, written into one string: `write(writer)` hands the diagnostics
-// to `writer` and gives their counts.
+// for it, handed to `out`: `write(writer)` hands the diagnostics to `writer`
+// and gives their counts.
 template <typename Write>
-std::string Report(const tabs::ProgramParts& parts, std::string_view text, const ReportOptions& report,
-                   Write write) {
+void WriteReport(const tabs::ProgramParts& parts, std::string_view text, const ReportOptions& report,
+                 tabs::OutputPieces& out, Write write) {
   const std::string path = report.file_name.empty() ? std::string(parts.info.default_input) : report.file_name;
   const std::string shown = tabs::LocationName(path);
   tabs::ReportSetting setting;
@@ -181,10 +181,20 @@ std::string Report(const tabs::ProgramParts& parts, std::string_view text, const
   setting.caret = report.caret;
   setting.tool = tabs::SarifTool{parts.info.name, TABS_VERSION, parts.check.kinds};
   setting.working_directory = report.working_directory;
-  return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
-    tabs::ReportWriter writer(setting, out);
-    const tabs::CheckCounts counts = write(writer);
-    writer.End(counts.errors, counts.warnings);
+  tabs::ReportWriter writer(setting, out);
+  const tabs::CheckCounts counts = write(writer);
+  writer.End(counts.errors, counts.warnings);
+  out.Finish();
+}
+
+// The report of the check of `text`, written as the check finds the
+// diagnostics: none is held.
+void WriteCheck(Program program, std::string_view text, const CheckOptions& options, const ReportOptions& report,
+                tabs::OutputPieces& out) {
+  const tabs::ProgramParts& parts = PartsOf(program);
+  const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
+  WriteReport(parts, text, report, out, [&](tabs::ReportWriter& writer) {
+    return tabs::RunProgramCheck(parts.check.run, text, switches, writer);
   });
 }
 
@@ -193,12 +203,16 @@ std::string Report(const tabs::ProgramParts& parts, std::string_view text, const
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options,
                         const ReportOptions& report) {
   return Run([&] {
-    const tabs::ProgramParts& parts = PartsOf(program);
-    const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
-    // The report is written as the check finds the diagnostics: none is held.
-    return Report(parts, text, report, [&](tabs::ReportWriter& writer) {
-      return tabs::RunProgramCheck(parts.check.run, text, switches, writer);
-    });
+    return tabs::FormattedWhole(
+        [&](tabs::OutputPieces& out) { WriteCheck(program, text, options, report, out); });
+  });
+}
+
+void WriteCheckReport(Program program, std::string_view text, const CheckOptions& options,
+                      const ReportOptions& report, const std::function<void(std::string_view piece)>& write) {
+  Run([&] {
+    tabs::OutputPieces out([&write](std::string_view piece) { write(piece); });
+    WriteCheck(program, text, options, report, out);
   });
 }
 
@@ -219,7 +233,8 @@ std::string FormatCheckReport(Program program, std::string_view text, const Chec
       }
       kinds.push_back(*kind);
     }
-    return Report(parts, text, report, [&](tabs::ReportWriter& writer) {
+    return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
+      WriteReport(parts, text, report, out, [&](tabs::ReportWriter& writer) {
       // One diagnostic of the engine's at a time, its message copied into
       // the same string.
       tabs::Diagnostic engine{};
@@ -231,6 +246,7 @@ std::string FormatCheckReport(Program program, std::string_view text, const Chec
         writer.Write(engine);
       }
       return tabs::CheckCounts{result.errors, result.warnings};
+      });
     });
   });
 }

@@ -10,6 +10,7 @@
 // ValueError.
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <new>
@@ -105,6 +106,64 @@ py::str Decoded(std::string_view text) {
 
 py::bytes Bytes(const std::string& bytes) { return py::bytes(bytes.data(), bytes.size()); }
 
+// A str made of UTF-8 pieces as they come, decoded as Decoded() decodes a
+// whole text, into one str object grown in place: a long text is never
+// held twice, neither as UTF-8 beside its str nor as pieces beside their
+// join. The str is made with the kind (the bytes per character) of the
+// widest character so far and copied to a wider one when a wider character
+// comes, so that it ends as Python makes a str of the same characters.
+// Growing it reallocates the one object, which for a large one moves no
+// bytes. Every call with the GIL held.
+class StrBuilder {
+ public:
+  StrBuilder() = default;
+  StrBuilder(const StrBuilder&) = delete;
+  StrBuilder& operator=(const StrBuilder&) = delete;
+  ~StrBuilder() { Py_XDECREF(str_); }
+
+  // A piece ends after a whole character (WriteCheckReport, core.h): it
+  // decodes as it would within the whole text.
+  void Append(std::string_view utf8) { AppendStr(Decoded(utf8).ptr()); }
+
+  py::str Finish() {
+    if (str_ == nullptr) return py::str();
+    if (PyUnicode_Resize(&str_, length_) != 0) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(std::exchange(str_, nullptr));
+  }
+
+ private:
+  static constexpr Py_ssize_t kFirstCapacity = 64 * 1024;
+
+  void AppendStr(PyObject* piece) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(piece);
+    if (length == 0) return;
+    const Py_UCS4 widest = PyUnicode_MAX_CHAR_VALUE(piece);
+    const Py_ssize_t needed = length_ + length;
+    if (str_ == nullptr || widest > PyUnicode_MAX_CHAR_VALUE(str_)) {
+      const Py_ssize_t capacity = std::max({needed, capacity_, kFirstCapacity});
+      PyObject* wider = PyUnicode_New(capacity, str_ == nullptr ? widest : std::max(widest, PyUnicode_MAX_CHAR_VALUE(str_)));
+      if (wider == nullptr) throw py::error_already_set();
+      if (str_ != nullptr && PyUnicode_CopyCharacters(wider, 0, str_, 0, length_) < 0) {
+        Py_DECREF(wider);
+        throw py::error_already_set();
+      }
+      Py_XDECREF(str_);
+      str_ = wider;
+      capacity_ = capacity;
+    } else if (needed > capacity_) {
+      const Py_ssize_t capacity = std::max(needed, capacity_ * 2);
+      if (PyUnicode_Resize(&str_, capacity) != 0) throw py::error_already_set();
+      capacity_ = capacity;
+    }
+    if (PyUnicode_CopyCharacters(str_, length_, piece, 0, length) < 0) throw py::error_already_set();
+    length_ = needed;
+  }
+
+  PyObject* str_ = nullptr;  // its first length_ characters written, room for capacity_
+  Py_ssize_t length_ = 0;
+  Py_ssize_t capacity_ = 0;
+};
+
 // One program as Python sees it.
 class ProgramObject {
  public:
@@ -178,12 +237,17 @@ class ProgramObject {
                               "'");
       }
     }
-    std::string written;
+    // The report is made into its str as it is written, a piece at a time
+    // with the GIL taken for each; the check and the formatting run without.
+    StrBuilder written;
     {
       const py::gil_scoped_release released;
-      written = tc::CheckReport(program_, text, options, report);
+      tc::WriteCheckReport(program_, text, options, report, [&written](std::string_view piece) {
+        const py::gil_scoped_acquire held;
+        written.Append(piece);
+      });
     }
-    return Decoded(written);
+    return written.Finish();
   }
 
   py::bytes Decompile(const py::handle& data, const py::handle& format, const py::handle& file_name) const {
