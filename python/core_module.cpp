@@ -9,9 +9,12 @@
 // refused record file its DecompileError, a wrong argument TypeError or
 // ValueError.
 #include <pybind11/pybind11.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -122,8 +125,24 @@ class StrBuilder {
   ~StrBuilder() { Py_XDECREF(str_); }
 
   // A piece ends after a whole character (WriteCheckReport, core.h): it
-  // decodes as it would within the whole text.
-  void Append(std::string_view utf8) { AppendStr(Decoded(utf8).ptr()); }
+  // decodes as it would within the whole text. An ASCII piece, most of a
+  // report, is copied straight in while the str holds a byte a character.
+  void Append(std::string_view utf8) {
+    const auto length = static_cast<Py_ssize_t>(utf8.size());
+    if (IsAscii(utf8) && (str_ == nullptr || PyUnicode_KIND(str_) == PyUnicode_1BYTE_KIND)) {
+      Reserve(length, 0x7F);
+      Populate();
+      std::memcpy(PyUnicode_1BYTE_DATA(str_) + length_, utf8.data(), utf8.size());
+      length_ += length;
+      return;
+    }
+    const py::str piece = Decoded(utf8);
+    const Py_ssize_t characters = PyUnicode_GET_LENGTH(piece.ptr());
+    Reserve(characters, PyUnicode_MAX_CHAR_VALUE(piece.ptr()));
+    Populate();
+    if (PyUnicode_CopyCharacters(str_, length_, piece.ptr(), 0, characters) < 0) throw py::error_already_set();
+    length_ += characters;
+  }
 
   py::str Finish() {
     if (str_ == nullptr) return py::str();
@@ -133,15 +152,21 @@ class StrBuilder {
 
  private:
   static constexpr Py_ssize_t kFirstCapacity = 64 * 1024;
+  static constexpr std::uintptr_t kPopulated = 4 << 20;
 
-  void AppendStr(PyObject* piece) {
-    const Py_ssize_t length = PyUnicode_GET_LENGTH(piece);
-    if (length == 0) return;
-    const Py_UCS4 widest = PyUnicode_MAX_CHAR_VALUE(piece);
-    const Py_ssize_t needed = length_ + length;
+  static bool IsAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+  }
+
+  // Room for `more` characters of up to `widest`.
+  void Reserve(Py_ssize_t more, Py_UCS4 widest) {
+    const Py_ssize_t needed = length_ + more;
     if (str_ == nullptr || widest > PyUnicode_MAX_CHAR_VALUE(str_)) {
       const Py_ssize_t capacity = std::max({needed, capacity_, kFirstCapacity});
-      PyObject* wider = PyUnicode_New(capacity, str_ == nullptr ? widest : std::max(widest, PyUnicode_MAX_CHAR_VALUE(str_)));
+      PyObject* wider =
+          PyUnicode_New(capacity, str_ == nullptr ? widest : std::max(widest, PyUnicode_MAX_CHAR_VALUE(str_)));
       if (wider == nullptr) throw py::error_already_set();
       if (str_ != nullptr && PyUnicode_CopyCharacters(wider, 0, str_, 0, length_) < 0) {
         Py_DECREF(wider);
@@ -149,19 +174,39 @@ class StrBuilder {
       }
       Py_XDECREF(str_);
       str_ = wider;
-      capacity_ = capacity;
     } else if (needed > capacity_) {
-      const Py_ssize_t capacity = std::max(needed, capacity_ * 2);
-      if (PyUnicode_Resize(&str_, capacity) != 0) throw py::error_already_set();
-      capacity_ = capacity;
+      if (PyUnicode_Resize(&str_, std::max(needed, capacity_ * 2)) != 0) throw py::error_already_set();
+    } else {
+      return;
     }
-    if (PyUnicode_CopyCharacters(str_, length_, piece, 0, length) < 0) throw py::error_already_set();
-    length_ = needed;
+    capacity_ = PyUnicode_GET_LENGTH(str_);
+    populated_ = 0;  // the str may have moved
+  }
+
+  // Faults in the room about to be written, up to kPopulated bytes ahead:
+  // one system call instead of a page fault for each 4 KiB, which a report
+  // of hundreds of MB would otherwise spend a third of its time in (the
+  // program's writes to a file take no faults). Only advice: where the
+  // system lacks it, the pages fault in as they are written.
+  void Populate() {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto kind = static_cast<std::uintptr_t>(PyUnicode_KIND(str_));
+    const auto data = reinterpret_cast<std::uintptr_t>(PyUnicode_DATA(str_));
+    const std::uintptr_t written = data + static_cast<std::uintptr_t>(length_) * kind;
+    if (written + kPopulated / 2 < populated_) return;
+    const std::uintptr_t begin = (written + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end =
+        std::min(begin + kPopulated, (data + static_cast<std::uintptr_t>(capacity_) * kind) & ~(kPage - 1));
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    populated_ = end;
+#endif
   }
 
   PyObject* str_ = nullptr;  // its first length_ characters written, room for capacity_
   Py_ssize_t length_ = 0;
   Py_ssize_t capacity_ = 0;
+  std::uintptr_t populated_ = 0;  // the address up to which Populate() faulted pages in
 };
 
 // One program as Python sees it.
