@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -60,14 +61,19 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
     const auto require_whole_input = [&input] {
       if (input.CutShort()) throw InputCutShort{};
     };
-    std::optional<TextFileWriter> output;  // a machine format's, once opened
-    const auto open_output = [&] {
+    // Runs `step` of a machine format's output, a failure it raises being
+    // the output's.
+    const auto as_output = [&output_failed](const auto& step) {
       try {
-        if (!output) output.emplace(file_system, files.output);
+        step();
       } catch (...) {
         output_failed = true;
         throw;
       }
+    };
+    std::optional<TextFileWriter> output;  // opened with the first piece
+    const auto open_output = [&] {
+      if (!output) output.emplace(file_system, files.output);
     };
     OutputPieces pieces([&](std::string_view piece) {
       require_whole_input();
@@ -75,13 +81,10 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
         WriteText(STDERR_FILENO, piece);
         return;
       }
-      open_output();
-      try {
+      as_output([&] {
+        open_output();
         output->Write(piece);
-      } catch (...) {
-        output_failed = true;
-        throw;
-      }
+      });
     });
     const std::string working_directory =
         options.format == ReportFormat::kSarif ? WorkingDirectory() : std::string();
@@ -103,13 +106,10 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
     failed = counts.Fail(options.warnings.Strict());
     pieces.Finish();
     if (!text) {
-      open_output();
-      try {
+      as_output([&] {
+        open_output();
         output->Commit();
-      } catch (...) {
-        output_failed = true;
-        throw;
-      }
+      });
     }
   } catch (const InputCutShort&) {
     WriteFailureLine(program.name, shown, kCutShortWhat);
