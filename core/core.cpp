@@ -235,17 +235,17 @@ std::string FormatCheckReport(Program program, std::string_view text, const Chec
     }
     return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
       WriteReport(parts, text, report, out, [&](tabs::ReportWriter& writer) {
-      // One diagnostic of the engine's at a time, its message copied into
-      // the same string.
-      tabs::Diagnostic engine{};
-      for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const Diagnostic& diagnostic = result.diagnostics[i];
-        engine.kind = kinds[i];
-        engine.place = {diagnostic.line, diagnostic.column, diagnostic.length};
-        engine.message.assign(diagnostic.message);
-        writer.Write(engine);
-      }
-      return tabs::CheckCounts{result.errors, result.warnings};
+        // One diagnostic of the engine's at a time, its message copied into
+        // the same string: the result's diagnostics are not held twice.
+        tabs::Diagnostic engine{};
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          const Diagnostic& diagnostic = result.diagnostics[i];
+          engine.kind = kinds[i];
+          engine.place = {diagnostic.line, diagnostic.column, diagnostic.length};
+          engine.message.assign(diagnostic.message);
+          writer.Write(engine);
+        }
+        return tabs::CheckCounts{result.errors, result.warnings};
       });
     });
   });
