@@ -133,17 +133,26 @@ CheckResult Check(Program program, std::string_view text, const CheckOptions& op
   return Run([&] {
     const tabs::ProgramCheck& check = PartsOf(program).check;
     const tabs::WarningSwitches switches = SwitchesOf(check, options);
-    const tabs::CheckFindings findings = tabs::RunProgramCheck(check.run, text, switches);
+    // Each diagnostic goes into the result as it is found, its message
+    // moved: none is held twice.
+    class Results final : public tabs::DiagnosticSink {
+     public:
+      explicit Results(std::vector<Diagnostic>& diagnostics) : diagnostics_(diagnostics) {}
+      void Add(tabs::Diagnostic&& diagnostic) override {
+        diagnostics_.push_back({diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()),
+                                diagnostic.place.line, diagnostic.place.column, diagnostic.place.length,
+                                std::move(diagnostic.message)});
+      }
+
+     private:
+      std::vector<Diagnostic>& diagnostics_;
+    };
     CheckResult result;
-    result.diagnostics.reserve(findings.diagnostics.size());
-    for (const tabs::Diagnostic& diagnostic : findings.diagnostics) {
-      result.diagnostics.push_back({diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()),
-                                    diagnostic.place.line, diagnostic.place.column, diagnostic.place.length,
-                                    diagnostic.message});
-    }
-    result.errors = findings.errors;
-    result.warnings = findings.warnings;
-    result.failed = findings.Fail(switches.Strict());
+    Results results(result.diagnostics);
+    const tabs::CheckCounts counts = tabs::RunProgramCheck(check.run, text, switches, results);
+    result.errors = counts.errors;
+    result.warnings = counts.warnings;
+    result.failed = counts.Fail(switches.Strict());
     return result;
   });
 }
@@ -156,20 +165,36 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
 
 namespace {
 
-// The report of `diagnostics`, found in `text` by the check of `parts`.
-std::string Report(const tabs::ProgramParts& parts, std::string_view text,
-                   std::span<const tabs::Diagnostic> diagnostics, std::size_t errors, std::size_t warnings,
-                   const ReportOptions& report) {
+// The report of what the check of `parts` finds in `text` as `report` asks
+// for it, handed to `out`: `write(writer)` hands the diagnostics to `writer`
+// and gives their counts.
+template <typename Write>
+void WriteReport(const tabs::ProgramParts& parts, std::string_view text, const ReportOptions& report,
+                 tabs::OutputPieces& out, Write write) {
   const std::string path = report.file_name.empty() ? std::string(parts.info.default_input) : report.file_name;
-  const tabs::CheckedFile whole{path, text, diagnostics, errors, warnings};
-  return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
-    if (report.format == ReportFormat::kText) {
-      tabs::WriteTextDiagnostics(whole, tabs::LocationInputName(path), report.caret, out);
-      return;
-    }
-    const tabs::SarifTool tool{parts.info.name, TABS_VERSION, parts.check.kinds};
-    tabs::WriteMachineDiagnostics(whole, static_cast<tabs::ReportFormat>(report.format), tool,
-                                  report.working_directory, out);
+  const std::string shown = tabs::LocationInputName(path);
+  tabs::ReportSetting setting;
+  setting.format = static_cast<tabs::ReportFormat>(report.format);
+  setting.path = path;
+  setting.file_bytes = text;
+  setting.shown = shown;
+  setting.caret = report.caret;
+  setting.tool = tabs::SarifTool{parts.info.name, TABS_VERSION, parts.check.kinds};
+  setting.working_directory = report.working_directory;
+  tabs::ReportWriter writer(setting, out);
+  const tabs::CheckCounts counts = write(writer);
+  writer.End(counts.errors, counts.warnings);
+  out.Finish();
+}
+
+// The report of the check of `text`, written as the check finds the
+// diagnostics: none is held.
+void WriteCheck(Program program, std::string_view text, const CheckOptions& options, const ReportOptions& report,
+                tabs::OutputPieces& out) {
+  const tabs::ProgramParts& parts = PartsOf(program);
+  const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
+  WriteReport(parts, text, report, out, [&](tabs::ReportWriter& writer) {
+    return tabs::RunProgramCheck(parts.check.run, text, switches, writer);
   });
 }
 
@@ -178,10 +203,16 @@ std::string Report(const tabs::ProgramParts& parts, std::string_view text,
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options,
                         const ReportOptions& report) {
   return Run([&] {
-    const tabs::ProgramParts& parts = PartsOf(program);
-    const tabs::WarningSwitches switches = SwitchesOf(parts.check, options);
-    const tabs::CheckFindings findings = tabs::RunProgramCheck(parts.check.run, text, switches);
-    return Report(parts, text, findings.diagnostics, findings.errors, findings.warnings, report);
+    return tabs::FormattedWhole(
+        [&](tabs::OutputPieces& out) { WriteCheck(program, text, options, report, out); });
+  });
+}
+
+void WriteCheckReport(Program program, std::string_view text, const CheckOptions& options,
+                      const ReportOptions& report, const std::function<void(std::string_view piece)>& write) {
+  Run([&] {
+    tabs::OutputPieces out([&write](std::string_view piece) { write(piece); });
+    WriteCheck(program, text, options, report, out);
   });
 }
 
@@ -189,8 +220,10 @@ std::string FormatCheckReport(Program program, std::string_view text, const Chec
                               const ReportOptions& report) {
   return Run([&] {
     const tabs::ProgramParts& parts = PartsOf(program);
-    std::vector<tabs::Diagnostic> diagnostics;
-    diagnostics.reserve(result.diagnostics.size());
+    // Every kind is looked up before anything is written, so that an
+    // unknown one is refused whatever the format.
+    std::vector<const tabs::DiagnosticKind*> kinds;
+    kinds.reserve(result.diagnostics.size());
     for (const Diagnostic& diagnostic : result.diagnostics) {
       const auto kind = std::find_if(parts.check.kinds.begin(), parts.check.kinds.end(),
                                      [&](const tabs::DiagnosticKind* known) { return known->name == diagnostic.kind; });
@@ -198,9 +231,23 @@ std::string FormatCheckReport(Program program, std::string_view text, const Chec
         throw std::invalid_argument("no diagnostic kind of " + std::string(parts.info.name) + " is named '" +
                                     std::string(diagnostic.kind) + "'");
       }
-      diagnostics.push_back({*kind, {diagnostic.line, diagnostic.column, diagnostic.length}, diagnostic.message});
+      kinds.push_back(*kind);
     }
-    return Report(parts, text, diagnostics, result.errors, result.warnings, report);
+    return tabs::FormattedWhole([&](tabs::OutputPieces& out) {
+      WriteReport(parts, text, report, out, [&](tabs::ReportWriter& writer) {
+        // One diagnostic of the engine's at a time, its message copied into
+        // the same string: the result's diagnostics are not held twice.
+        tabs::Diagnostic engine{};
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          const Diagnostic& diagnostic = result.diagnostics[i];
+          engine.kind = kinds[i];
+          engine.place = {diagnostic.line, diagnostic.column, diagnostic.length};
+          engine.message.assign(diagnostic.message);
+          writer.Write(engine);
+        }
+        return tabs::CheckCounts{result.errors, result.warnings};
+      });
+    });
   });
 }
 

@@ -12,8 +12,12 @@
 // wrong argument TypeError or ValueError (a buffer that is not C-contiguous
 // the BufferError of its own).
 #include <pybind11/pybind11.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -154,6 +158,106 @@ py::str Decoded(std::string_view text) {
 
 py::bytes Bytes(const std::string& bytes) { return py::bytes(bytes.data(), bytes.size()); }
 
+// A str made of UTF-8 pieces as they come, decoded as Decoded() decodes a
+// whole text, into one str object grown in place: a long text is never
+// held twice, neither as UTF-8 beside its str nor as pieces beside their
+// join. The str is made with the kind (the bytes per character) of the
+// widest character so far and copied to a wider one when a wider character
+// comes, so that it ends as Python makes a str of the same characters.
+// Growing it reallocates the one object, which for a large one moves no
+// bytes. Every call with the GIL held.
+class StrBuilder {
+ public:
+  StrBuilder() = default;
+  StrBuilder(const StrBuilder&) = delete;
+  StrBuilder& operator=(const StrBuilder&) = delete;
+  ~StrBuilder() { Py_XDECREF(str_); }
+
+  // A piece ends after a whole character (WriteCheckReport, core.h): it
+  // decodes as it would within the whole text. An ASCII piece, most of a
+  // report, is copied straight in while the str holds a byte a character.
+  void Append(std::string_view utf8) {
+    const auto length = static_cast<Py_ssize_t>(utf8.size());
+    if (IsAscii(utf8) && (str_ == nullptr || PyUnicode_KIND(str_) == PyUnicode_1BYTE_KIND)) {
+      Reserve(length, 0x7F);
+      Populate();
+      std::memcpy(PyUnicode_1BYTE_DATA(str_) + length_, utf8.data(), utf8.size());
+      length_ += length;
+      return;
+    }
+    const py::str piece = Decoded(utf8);
+    const Py_ssize_t characters = PyUnicode_GET_LENGTH(piece.ptr());
+    Reserve(characters, PyUnicode_MAX_CHAR_VALUE(piece.ptr()));
+    Populate();
+    if (PyUnicode_CopyCharacters(str_, length_, piece.ptr(), 0, characters) < 0) throw py::error_already_set();
+    length_ += characters;
+  }
+
+  py::str Finish() {
+    if (str_ == nullptr) return py::str();
+    if (PyUnicode_Resize(&str_, length_) != 0) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(std::exchange(str_, nullptr));
+  }
+
+ private:
+  static constexpr Py_ssize_t kFirstCapacity = 64 * 1024;
+  static constexpr std::uintptr_t kPopulated = 4 << 20;
+
+  static bool IsAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+  }
+
+  // Room for `more` characters of up to `widest`.
+  void Reserve(Py_ssize_t more, Py_UCS4 widest) {
+    const Py_ssize_t needed = length_ + more;
+    if (str_ == nullptr || widest > PyUnicode_MAX_CHAR_VALUE(str_)) {
+      const Py_ssize_t capacity = std::max({needed, capacity_, kFirstCapacity});
+      PyObject* wider =
+          PyUnicode_New(capacity, str_ == nullptr ? widest : std::max(widest, PyUnicode_MAX_CHAR_VALUE(str_)));
+      if (wider == nullptr) throw py::error_already_set();
+      if (str_ != nullptr && PyUnicode_CopyCharacters(wider, 0, str_, 0, length_) < 0) {
+        Py_DECREF(wider);
+        throw py::error_already_set();
+      }
+      Py_XDECREF(str_);
+      str_ = wider;
+    } else if (needed > capacity_) {
+      if (PyUnicode_Resize(&str_, std::max(needed, capacity_ * 2)) != 0) throw py::error_already_set();
+    } else {
+      return;
+    }
+    capacity_ = PyUnicode_GET_LENGTH(str_);
+    populated_ = 0;  // the str may have moved
+  }
+
+  // Faults in the room about to be written, up to kPopulated bytes ahead:
+  // one system call instead of a page fault for each 4 KiB, which a report
+  // of hundreds of MB would otherwise spend a third of its time in (the
+  // program's writes to a file take no faults). Only advice: where the
+  // system lacks it, the pages fault in as they are written.
+  void Populate() {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto kind = static_cast<std::uintptr_t>(PyUnicode_KIND(str_));
+    const auto data = reinterpret_cast<std::uintptr_t>(PyUnicode_DATA(str_));
+    const std::uintptr_t written = data + static_cast<std::uintptr_t>(length_) * kind;
+    if (written + kPopulated / 2 < populated_) return;
+    const std::uintptr_t begin = (written + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end =
+        std::min(begin + kPopulated, (data + static_cast<std::uintptr_t>(capacity_) * kind) & ~(kPage - 1));
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    populated_ = end;
+#endif
+  }
+
+  PyObject* str_ = nullptr;  // its first length_ characters written, room for capacity_
+  Py_ssize_t length_ = 0;
+  Py_ssize_t capacity_ = 0;
+  std::uintptr_t populated_ = 0;  // the address up to which Populate() faulted pages in
+};
+
 // One program as Python sees it.
 class ProgramObject {
  public:
@@ -226,12 +330,17 @@ class ProgramObject {
         RaiseValueError("working_directory must be an absolute path, not '" + report.working_directory + "'");
       }
     }
-    std::string written;
+    // The report is made into its str as it is written, a piece at a time
+    // with the GIL taken for each; the check and the formatting run without.
+    StrBuilder written;
     {
       const py::gil_scoped_release released;
-      written = tc::CheckReport(program_, text, options, report);
+      tc::WriteCheckReport(program_, text, options, report, [&written](std::string_view piece) {
+        const py::gil_scoped_acquire held;
+        written.Append(piece);
+      });
     }
-    return Decoded(written);
+    return written.Finish();
   }
 
   py::bytes Decompile(const py::handle& data, const py::handle& format, const py::handle& file_name) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/check/section_walk.h"
 #include "common/text/names.h"
@@ -56,7 +57,11 @@ struct Address {
 
 class VersionsCheck {
  public:
-  std::vector<Diagnostic> Run(Text file_bytes) {
+  explicit VersionsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+
+  // Hands each diagnostic on as it is found, in line order: those at a
+  // section's own line before those of its entries.
+  void Run(Text file_bytes) {
     SectionWalk walk(file_bytes);
     WarnPreamble(walk.Preamble(), diagnostics_);
     std::vector<WalkedEntry> entries;
@@ -72,34 +77,26 @@ class VersionsCheck {
         CheckRepeat(*section, !entries.empty(), first);
       }
     }
-    SortByLine(diagnostics_);
-    return std::move(diagnostics_);
   }
 
  private:
   void Add(const DiagnosticKind& kind, Place place, std::string text) {
-    diagnostics_.push_back({&kind, place, std::move(text)});
+    diagnostics_.Add({&kind, place, std::move(text)});
   }
 
-  // A section that is the first of its name: its own keys are read.
+  // A section that is the first of its name: its own keys are read. What
+  // is said of the section's own line comes before what is said of its
+  // entries, so the entries a run reads are found first.
   void CheckSection(const WalkedSection& section, const std::vector<WalkedEntry>& entries) {
+    std::array<const WalkedEntry*, kVersionKeys> firsts{};  // the entry a run reads for each key
+    keys_.clear();
+    for (const WalkedEntry& entry : entries) {
+      keys_.push_back(KnownKey(entry.key));
+      if (keys_.back() && firsts[*keys_.back()] == nullptr) firsts[*keys_.back()] = &entry;
+    }
     if (!IsLengthenedName(section.name)) {
       if (std::optional<std::string> cut = CutWarning("section name", section.name, kVersionTextCapacity)) {
         Add(kTruncatedText, section.At(section.name), std::move(*cut));
-      }
-    }
-    std::array<const WalkedEntry*, kVersionKeys> firsts{};  // the entry a run reads for each key
-    for (const WalkedEntry& entry : entries) {
-      const std::optional<VersionKey> key = KnownKey(entry.key);
-      if (!key) {
-        WarnUnread(entry);
-      } else if (firsts[*key] != nullptr) {
-        Add(kRepeatedKey, entry.At(entry.key),
-            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(firsts[*key]->line) +
-                ": this line is never read");
-      } else {
-        firsts[*key] = &entry;
-        CheckValue(*key, entry);
       }
     }
     Address& address = addresses_.back();
@@ -109,6 +106,19 @@ class VersionsCheck {
       address.state = Address::State::kMissing;
       Add(kMissingVcrAdress, section.At(section.name),
           "section " + QuotedExcerpt(section.name) + " has no VcrAdress, which every section needs (an integer text)");
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const WalkedEntry& entry = entries[i];
+      const std::optional<VersionKey> key = keys_[i];
+      if (!key) {
+        WarnUnread(entry);
+      } else if (firsts[*key] != &entry) {
+        Add(kRepeatedKey, entry.At(entry.key),
+            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(firsts[*key]->line) +
+                ": this line is never read");
+      } else {
+        CheckValue(*key, entry);
+      }
     }
   }
 
@@ -177,14 +187,21 @@ class VersionsCheck {
     }
   }
 
-  std::vector<Diagnostic> diagnostics_;
+  DiagnosticSink& diagnostics_;
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<Address> addresses_;       // for each of them; set for the first of each name
   FirstNames section_names_;
+  std::vector<std::optional<VersionKey>> keys_;  // of the section's entries, for CheckSection
 };
 
 }  // namespace
 
-std::vector<Diagnostic> CheckVersions(std::string_view file_bytes) { return VersionsCheck().Run(file_bytes); }
+void CheckVersions(std::string_view file_bytes, DiagnosticSink& sink) { VersionsCheck(sink).Run(file_bytes); }
+
+std::vector<Diagnostic> CheckVersions(std::string_view file_bytes) {
+  DiagnosticList list;
+  CheckVersions(file_bytes, list);
+  return std::move(list.diagnostics);
+}
 
 }  // namespace tabs

@@ -122,7 +122,9 @@ ConversionSummary ConvertVersions(const std::string& input, const std::string& o
 // on past them; warnings are what a run accepts but is likely a mistake. A
 // section is judged as a run reads it: a repeated section reads the keys of
 // the first one of its name, and a repeated key the first one's value.
-// The diagnostics come in line order.
+// The diagnostics are handed to `sink` in line order as they are found
+// (DiagnosticSink); the second form collects them.
+void CheckVersions(std::string_view file_bytes, DiagnosticSink& sink);
 std::vector<Diagnostic> CheckVersions(std::string_view file_bytes);
 
 // The kinds of problem the check of a version list finds (besides those

@@ -304,6 +304,28 @@ TEST(CheckItemsTest, EachWarningFiresAndTheRunCompletes) {
   }
 }
 
+// The check hands each diagnostic on as it finds it, which is line order:
+// the warning at the line of a section numbered past 255 comes before
+// those of its entries.
+TEST(CheckItemsTest, HandsOnItsDiagnosticsInLineOrder) {
+  std::string file;
+  for (int i = 0; i < 256; ++i) file += "[S" + std::to_string(i) + "]\n";  // lines 1-256, numbers 0-255
+  file += "[Wrap]\n"        // 257: number 256
+          "00012=x\n"       // 258: long key
+          "0002=y\n"        // 259: nothing to say
+          "[S3]\n";         // 260: repeats section 3
+  class Order final : public DiagnosticSink {
+   public:
+    void Add(Diagnostic&& diagnostic) override {
+      seen += std::to_string(diagnostic.place.line) + " " + std::string(diagnostic.kind->name) + "\n";
+    }
+    std::string seen;
+  };
+  Order order;
+  CheckItems(file, order);
+  EXPECT_EQ(order.seen, "257 section-number-wrap\n258 long-key\n260 repeated-section\n");
+}
+
 TEST(CheckItemsTest, CleanInputsGiveNoDiagnostics) {
   std::string many_sections = "[A]\n0001=a,0102030405\n";
   for (int i = 0; i < 300; ++i) many_sections += "[S" + std::to_string(i) + "]\n";

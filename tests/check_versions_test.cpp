@@ -194,6 +194,31 @@ TEST(CheckVersionsTest, EachWarningFiresAndTheRunCompletes) {
   }
 }
 
+// The check hands each diagnostic on as it finds it, which is line order:
+// what is said of a section's own line (found after its entries were read)
+// comes before what is said of its entries, and those of one line keep
+// the order they are found in.
+TEST(CheckVersionsTest, HandsOnItsDiagnosticsInLineOrder) {
+  const std::string file = "[" + std::string(300, 'N') + "]\n"  // 1: name cut short, no VcrAdress
+                           "foo=1\n"                           // 2: unknown key
+                           "soad=x\n"                          // 3: not an integer text
+                           "soad=y\n"                          // 4: repeated key
+                           "[B]\n"                             // 5
+                           "VcrAdress=z\n";                    // 6: invalid, then a repeat reads it
+  class Order final : public DiagnosticSink {
+   public:
+    void Add(Diagnostic&& diagnostic) override {
+      seen += std::to_string(diagnostic.place.line) + " " + std::string(diagnostic.kind->name) + "\n";
+    }
+    std::string seen;
+  };
+  Order order;
+  CheckVersions(file + "[B]\nsoad=1\n", order);
+  EXPECT_EQ(order.seen,
+            "1 truncated-text\n1 missing-vcradress\n2 unknown-key\n3 not-integer\n4 repeated-key\n"
+            "6 invalid-vcradress\n7 invalid-repeat\n");
+}
+
 TEST(CheckVersionsTest, CleanInputsGiveNoDiagnostics) {
   const std::string cases[] = {
       ReadFile(EXAMPLES_DIR "/versions.ini"),

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/built_program.h"
@@ -129,6 +131,46 @@ TEST(CoreCheck, EveryFormatIsTheProgramsOnEveryFixture) {
       }
     }
   }
+}
+
+TEST(CoreCheck, WriteCheckReportHandsOnTheReportInPiecesOfWholeCharacters) {
+  // Enough warnings, each quoting a name of two- to four-byte characters,
+  // for a report of many pieces in every format.
+  std::string items = "[A]\n";
+  for (int i = 0; i < 3000; ++i) items += "0" + std::to_string(10000 + i) + "=H\xC3\xA4mmer\xE2\x82\xAC\xF0\x9D\x84\x9E,0102030401\n";
+  std::string versions;
+  for (int i = 0; i < 300; ++i) {
+    versions += "[V" + std::to_string(i) + "]\nVcrAdress=x\xC3\xA4\n";
+    for (int k = 0; k < 10; ++k) versions += "soad=\xE2\x82\xAC" + std::to_string(k) + "\n";
+  }
+  for (const auto& [program, text] : {std::pair{tc::Program::kWaretab, items}, std::pair{tc::Program::kReltab, versions}}) {
+    for (const char* format : {"text", "json", "sarif", "github"}) {
+      SCOPED_TRACE(format);
+      tc::ReportOptions options;
+      options.format = *tc::ReportFormatNamed(format);
+      std::vector<std::string> pieces;
+      tc::WriteCheckReport(program, text, {}, options, [&](std::string_view piece) { pieces.emplace_back(piece); });
+      ASSERT_GT(pieces.size(), 2u);
+      std::string joined;
+      for (const std::string& piece : pieces) {
+        ASSERT_FALSE(piece.empty());
+        // A piece ends after a whole character: its last byte is ASCII.
+        EXPECT_LT(static_cast<unsigned char>(piece.back()), 0x80);
+        EXPECT_LT(piece.size(), 128u * 1024);
+        joined += piece;
+      }
+      EXPECT_EQ(joined, tc::CheckReport(program, text, {}, options));
+    }
+  }
+  // What `write` raises goes on up, and nothing more is written.
+  int written = 0;
+  EXPECT_THROW(tc::WriteCheckReport(tc::Program::kWaretab, items, {}, {},
+                                    [&](std::string_view) {
+                                      ++written;
+                                      throw std::length_error("full");
+                                    }),
+               std::length_error);
+  EXPECT_EQ(written, 1);
 }
 
 TEST(CoreCheck, WarningSwitchesAndStrictnessAsOnTheCommandLine) {

@@ -98,8 +98,8 @@ Text PairPlace(Text text, Text pair, std::ptrdiff_t position) {
 
 std::string NotAHexPair(Text pair) { return QuotedExcerpt("$" + std::string(pair)) + " is not a hex pair"; }
 
-void Warn(const DiagnosticKind& kind, Place place, std::string text, std::vector<Diagnostic>& diagnostics) {
-  diagnostics.push_back({&kind, place, std::move(text)});
+void Warn(const DiagnosticKind& kind, Place place, std::string text, DiagnosticSink& diagnostics) {
+  diagnostics.Add({&kind, place, std::move(text)});
 }
 
 // The error that stops a run at this key, naming its first pair that is not
@@ -137,7 +137,7 @@ std::optional<EntryError> ValueError(Text value, ValueForm form, const EntryName
 // ignored, or only three, the last one making the second byte alone. The
 // decompiler's suffix of a repeated key ("_2", "_3", ... after exactly four
 // characters) is no warning: it keeps the repeats apart on purpose.
-void WarnKey(const WalkedEntry& walked, std::vector<Diagnostic>& diagnostics) {
+void WarnKey(const WalkedEntry& walked, DiagnosticSink& diagnostics) {
   const Text key = walked.key;
   const EntryName entry{key};
   // The decompiler's "_2", "_3", ... keep a repeated key apart on purpose.
@@ -154,7 +154,7 @@ void WarnKey(const WalkedEntry& walked, std::vector<Diagnostic>& diagnostics) {
 
 // Warnings for a value without error in `form`: shorter than the form, a
 // flag character other than 0 or 1, a name that the record cuts short.
-void WarnValue(const WalkedEntry& walked, ValueForm form, std::vector<Diagnostic>& diagnostics) {
+void WarnValue(const WalkedEntry& walked, ValueForm form, DiagnosticSink& diagnostics) {
   if (form == ValueForm::kBare) return;
   const Text value = walked.value;
   const EntryName entry{walked.key};
@@ -184,7 +184,11 @@ constexpr std::size_t kSectionNumbers = 256;
 
 class ItemsCheck {
  public:
-  std::vector<Diagnostic> Run(Text file_bytes) {
+  explicit ItemsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+
+  // Hands each diagnostic on as it is found, in line order: those at a
+  // section's own line before those of its entries.
+  void Run(Text file_bytes) {
     SectionWalk walk(file_bytes);
     WarnPreamble(walk.Preamble(), diagnostics_);
     std::vector<WalkedEntry> entries;
@@ -200,26 +204,21 @@ class ItemsCheck {
         continue;
       }
       const ValueForm form = FormOfSection(number);
-      if (first == index) {
-        CheckKeys(entries, form);
-      } else {
-        CheckRepeat(index, first, number, form);
-      }
+      if (first != index) CheckRepeat(index, first, number, form);
       // A section that the decompiler named by its number ("261 bare")
       // wraps on purpose: its number is what the records need.
       if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first] &&
           section->name != NumberedSectionName(number)) {
         WarnWrap(index, number);
       }
+      if (first == index) CheckKeys(entries, form);
       ++number;
     }
-    SortByLine(diagnostics_);
-    return std::move(diagnostics_);
   }
 
  private:
   void Add(const DiagnosticKind& kind, Place place, std::string text) {
-    diagnostics_.push_back({&kind, place, std::move(text)});
+    diagnostics_.Add({&kind, place, std::move(text)});
   }
 
   // The number of the first entry with the key of entry `i`. Asked for
@@ -309,7 +308,7 @@ class ItemsCheck {
             ", and later sections' numbers wrap likewise");
   }
 
-  std::vector<Diagnostic> diagnostics_;
+  DiagnosticSink& diagnostics_;
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<bool> has_keys_;           // for each of them
   FirstNames section_names_;
@@ -322,6 +321,12 @@ class ItemsCheck {
 
 }  // namespace
 
-std::vector<Diagnostic> CheckItems(std::string_view file_bytes) { return ItemsCheck().Run(file_bytes); }
+void CheckItems(std::string_view file_bytes, DiagnosticSink& sink) { ItemsCheck(sink).Run(file_bytes); }
+
+std::vector<Diagnostic> CheckItems(std::string_view file_bytes) {
+  DiagnosticList list;
+  CheckItems(file_bytes, list);
+  return std::move(list.diagnostics);
+}
 
 }  // namespace tabs

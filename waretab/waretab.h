@@ -136,7 +136,9 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
 // past them; warnings are what a run accepts but is likely a mistake. A
 // section is judged as a run reads it: a repeated section converts the keys
 // of the first one of its name, and a repeated key the first one's value.
-// The diagnostics come in line order.
+// The diagnostics are handed to `sink` in line order as they are found
+// (DiagnosticSink); the second form collects them.
+void CheckItems(std::string_view file_bytes, DiagnosticSink& sink);
 std::vector<Diagnostic> CheckItems(std::string_view file_bytes);
 
 // The kinds of problem the check of an item list finds (besides those that

@@ -10,27 +10,39 @@
 
 namespace tabs {
 
+namespace {
+
+// The report of diagnostics already found.
+void WriteFound(const CheckedFile& report, const ReportSetting& setting, OutputPieces& out) {
+  ReportWriter writer(setting, out);
+  for (const Diagnostic& diagnostic : report.diagnostics) writer.Write(diagnostic);
+  writer.End(report.errors, report.warnings);
+}
+
+ReportSetting SettingOf(const CheckedFile& report, ReportFormat format) {
+  ReportSetting setting;
+  setting.format = format;
+  setting.path = report.path;
+  setting.file_bytes = report.file_bytes;
+  return setting;
+}
+
+}  // namespace
+
 void WriteTextDiagnostics(const CheckedFile& report, std::string_view shown, bool caret, OutputPieces& pieces) {
-  std::string& out = pieces.text();
-  SourceLineCursor lines(report.file_bytes);
-  for (const Diagnostic& diagnostic : report.diagnostics) {
-    out += FormatDiagnostic(shown, diagnostic);
-    out += '\n';
-    if (caret) out += SourceExcerpt(lines.Line(diagnostic.place.line), diagnostic.place);
-    pieces.Done();
-  }
-  out += FormatSummary(shown, report.errors, report.warnings);
-  out += '\n';
+  ReportSetting setting = SettingOf(report, ReportFormat::kText);
+  setting.shown = shown;
+  setting.caret = caret;
+  WriteFound(report, setting, pieces);
 }
 
 void WriteMachineDiagnostics(const CheckedFile& report, ReportFormat format, const SarifTool& tool,
                              std::string_view working_directory, OutputPieces& out) {
-  switch (format) {
-    case ReportFormat::kJson: WriteJsonDiagnostics(report, out); break;
-    case ReportFormat::kSarif: WriteSarifLog(report, tool, working_directory, out); break;
-    case ReportFormat::kGithub: WriteGithubCommands(report, out); break;
-    case ReportFormat::kText: break;
-  }
+  if (format == ReportFormat::kText) return;
+  ReportSetting setting = SettingOf(report, format);
+  setting.tool = tool;
+  setting.working_directory = working_directory;
+  WriteFound(report, setting, out);
 }
 
 // --- JSON
@@ -49,33 +61,7 @@ void AppendMember(std::string& out, std::string_view name, Text text) {
 }  // namespace
 
 void WriteJsonDiagnostics(const CheckedFile& report, OutputPieces& pieces) {
-  std::string& out = pieces.text();
-  out += "{\n  ";
-  AppendMember(out, "file", report.path);
-  out += ",\n  \"diagnostics\": [";
-  const char* separator = "\n    ";
-  for (const Diagnostic& diagnostic : report.diagnostics) {
-    out.append(separator).append("{");
-    separator = ",\n    ";
-    AppendMember(out, "line", diagnostic.place.line);
-    out += ", ";
-    AppendMember(out, "column", diagnostic.place.column);
-    out += ", ";
-    AppendMember(out, "length", diagnostic.place.length);
-    out += ", ";
-    AppendMember(out, "severity", SeverityName(diagnostic.severity()));
-    out += ", ";
-    AppendMember(out, "name", diagnostic.kind->name);
-    out += ", ";
-    AppendMember(out, "message", diagnostic.message);
-    out += "}";
-    pieces.Done();
-  }
-  out += report.diagnostics.empty() ? "],\n  " : "\n  ],\n  ";
-  AppendMember(out, "errors", report.errors);
-  out += ",\n  ";
-  AppendMember(out, "warnings", report.warnings);
-  out += "\n}\n";
+  WriteFound(report, SettingOf(report, ReportFormat::kJson), pieces);
 }
 
 std::string JsonDiagnostics(const CheckedFile& report) {
@@ -145,55 +131,10 @@ std::string ArtifactUri(std::string_view path, std::string_view working_director
 
 void WriteSarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory,
                    OutputPieces& pieces) {
-  std::string artifact;
-  std::string bases;
-  if (report.path == kStandardStreamPath) {
-    artifact = "\"description\": {\"text\": \"standard input\"}";
-  } else {
-    bool relative = false;
-    artifact = Member("uri", ArtifactUri(report.path, working_directory, relative));
-    if (relative) {
-      artifact += ", " + Member("uriBaseId", kRootId);
-      std::string root = PercentEncoded(working_directory);
-      if (!root.ends_with('/')) root += '/';
-      bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" +
-              Member("uri", "file://" + root) + "}}";
-    }
-  }
-  std::string& out = pieces.text();
-  out += "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
-  out += "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n";
-  // The manual page is where the program is described, and a man: URI needs
-  // no network.
-  out += "      \"tool\": {\n        \"driver\": {\n          " + Member("name", tool.name) + ",\n          " +
-         Member("version", tool.version) + ",\n          " +
-         Member("informationUri", "man:" + std::string(tool.name) + "(1)") + ",\n          \"rules\": [" +
-         Rules(tool) + "\n          ]\n        }\n      }";
-  out += bases;
-  // Columns count what editors count (Utf16Column, utf8.h); lines end as the
-  // programs read them, a lone CR too.
-  out += ",\n      \"columnKind\": \"utf16CodeUnits\"";
-  out += ",\n      \"newlineSequences\": [\"\\r\\n\", \"\\n\", \"\\r\"]";
-  out += ",\n      \"results\": [";
-  SourceLineCursor lines(report.file_bytes);
-  const char* separator = "\n        {";
-  for (const Diagnostic& diagnostic : report.diagnostics) {
-    const Place& place = diagnostic.place;
-    const ColumnSpan columns = Utf16Columns(lines.Line(place.line), place);
-    out += separator;
-    separator = ",\n        {";
-    out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
-           std::to_string(RuleIndex(tool, diagnostic.kind)) + ", \"level\": \"" + Level(diagnostic.severity()) +
-           "\", \"message\": {";
-    AppendJsonString(out.append("\"text\": "), diagnostic.message);
-    out += "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact +
-           "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
-           ", \"startColumn\": " + std::to_string(columns.start) + ", \"endColumn\": " +
-           std::to_string(columns.end) + "}}}]}";
-    pieces.Done();
-  }
-  out += report.diagnostics.empty() ? "]" : "\n      ]";
-  out += "\n    }\n  ]\n}\n";
+  ReportSetting setting = SettingOf(report, ReportFormat::kSarif);
+  setting.tool = tool;
+  setting.working_directory = working_directory;
+  WriteFound(report, setting, pieces);
 }
 
 std::string SarifLog(const CheckedFile& report, const SarifTool& tool, std::string_view working_directory) {
@@ -235,28 +176,140 @@ void AppendEscaped(std::string& out, Text text, bool in_property) {
 }  // namespace
 
 void WriteGithubCommands(const CheckedFile& report, OutputPieces& pieces) {
-  std::string& out = pieces.text();
-  SourceLineCursor lines(report.file_bytes);
-  for (const Diagnostic& diagnostic : report.diagnostics) {
-    out.append("::").append(SeverityName(diagnostic.severity())).append(" ");
-    if (report.path != kStandardStreamPath) {
-      out += "file=";
-      AppendEscaped(out, report.path, true);
-      out += ",";
-    }
-    out += "line=" + std::to_string(diagnostic.place.line);
-    out += ",col=" + std::to_string(Utf16Column(lines.Line(diagnostic.place.line), diagnostic.place.column));
-    out += ",title=";
-    AppendEscaped(out, diagnostic.kind->name, true);
-    out += "::";
-    AppendEscaped(out, diagnostic.message, false);
-    out += "\n";
-    pieces.Done();
-  }
+  WriteFound(report, SettingOf(report, ReportFormat::kGithub), pieces);
 }
 
 std::string GithubCommands(const CheckedFile& report) {
   return FormattedWhole([&report](OutputPieces& out) { WriteGithubCommands(report, out); });
+}
+
+// --- The writer
+
+ReportWriter::ReportWriter(const ReportSetting& setting, OutputPieces& pieces)
+    : setting_(setting), pieces_(pieces), lines_(setting.file_bytes) {
+  std::string& out = pieces_.text();
+  switch (setting_.format) {
+    case ReportFormat::kText:
+    case ReportFormat::kGithub:
+      break;
+    case ReportFormat::kJson:
+      out += "{\n  ";
+      AppendMember(out, "file", setting_.path);
+      out += ",\n  \"diagnostics\": [";
+      break;
+    case ReportFormat::kSarif: {
+      const SarifTool& tool = setting_.tool;
+      std::string bases;
+      if (setting_.path == kStandardStreamPath) {
+        artifact_ = "\"description\": {\"text\": \"standard input\"}";
+      } else {
+        bool relative = false;
+        artifact_ = Member("uri", ArtifactUri(setting_.path, setting_.working_directory, relative));
+        if (relative) {
+          artifact_ += ", " + Member("uriBaseId", kRootId);
+          std::string root = PercentEncoded(setting_.working_directory);
+          if (!root.ends_with('/')) root += '/';
+          bases = ",\n      \"originalUriBaseIds\": {\"" + std::string(kRootId) + "\": {" +
+                  Member("uri", "file://" + root) + "}}";
+        }
+      }
+      out += "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n";
+      out += "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n";
+      // The manual page is where the program is described, and a man: URI
+      // needs no network.
+      out += "      \"tool\": {\n        \"driver\": {\n          " + Member("name", tool.name) + ",\n          " +
+             Member("version", tool.version) + ",\n          " +
+             Member("informationUri", "man:" + std::string(tool.name) + "(1)") + ",\n          \"rules\": [" +
+             Rules(tool) + "\n          ]\n        }\n      }";
+      out += bases;
+      // Columns count what editors count (Utf16Column, utf8.h); lines end as
+      // the programs read them, a lone CR too.
+      out += ",\n      \"columnKind\": \"utf16CodeUnits\"";
+      out += ",\n      \"newlineSequences\": [\"\\r\\n\", \"\\n\", \"\\r\"]";
+      out += ",\n      \"results\": [";
+      break;
+    }
+  }
+}
+
+void ReportWriter::Write(const Diagnostic& diagnostic) {
+  std::string& out = pieces_.text();
+  const Place& place = diagnostic.place;
+  const bool first = written_++ == 0;
+  switch (setting_.format) {
+    case ReportFormat::kText:
+      out += FormatDiagnostic(setting_.shown, diagnostic);
+      out += '\n';
+      if (setting_.caret) out += SourceExcerpt(lines_.Line(place.line), place);
+      break;
+    case ReportFormat::kJson:
+      out.append(first ? "\n    " : ",\n    ").append("{");
+      AppendMember(out, "line", place.line);
+      out += ", ";
+      AppendMember(out, "column", place.column);
+      out += ", ";
+      AppendMember(out, "length", place.length);
+      out += ", ";
+      AppendMember(out, "severity", SeverityName(diagnostic.severity()));
+      out += ", ";
+      AppendMember(out, "name", diagnostic.kind->name);
+      out += ", ";
+      AppendMember(out, "message", diagnostic.message);
+      out += "}";
+      break;
+    case ReportFormat::kSarif: {
+      const ColumnSpan columns = Utf16Columns(lines_.Line(place.line), place);
+      out += first ? "\n        {" : ",\n        {";
+      out += Member("ruleId", diagnostic.kind->name) + ", \"ruleIndex\": " +
+             std::to_string(RuleIndex(setting_.tool, diagnostic.kind)) + ", \"level\": \"" +
+             Level(diagnostic.severity()) + "\", \"message\": {";
+      AppendJsonString(out.append("\"text\": "), diagnostic.message);
+      out += "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {" + artifact_ +
+             "}, \"region\": {\"startLine\": " + std::to_string(place.line) +
+             ", \"startColumn\": " + std::to_string(columns.start) + ", \"endColumn\": " +
+             std::to_string(columns.end) + "}}}]}";
+      break;
+    }
+    case ReportFormat::kGithub:
+      out.append("::").append(SeverityName(diagnostic.severity())).append(" ");
+      if (setting_.path != kStandardStreamPath) {
+        out += "file=";
+        AppendEscaped(out, setting_.path, true);
+        out += ",";
+      }
+      out += "line=" + std::to_string(place.line);
+      out += ",col=" + std::to_string(Utf16Column(lines_.Line(place.line), place.column));
+      out += ",title=";
+      AppendEscaped(out, diagnostic.kind->name, true);
+      out += "::";
+      AppendEscaped(out, diagnostic.message, false);
+      out += "\n";
+      break;
+  }
+  pieces_.Done();
+}
+
+void ReportWriter::End(std::size_t errors, std::size_t warnings) {
+  std::string& out = pieces_.text();
+  switch (setting_.format) {
+    case ReportFormat::kText:
+      out += FormatSummary(setting_.shown, errors, warnings);
+      out += '\n';
+      break;
+    case ReportFormat::kJson:
+      out += written_ == 0 ? "],\n  " : "\n  ],\n  ";
+      AppendMember(out, "errors", errors);
+      out += ",\n  ";
+      AppendMember(out, "warnings", warnings);
+      out += "\n}\n";
+      break;
+    case ReportFormat::kSarif:
+      out += written_ == 0 ? "]" : "\n      ]";
+      out += "\n    }\n  ]\n}\n";
+      break;
+    case ReportFormat::kGithub:
+      break;
+  }
 }
 
 SourceLineCursor::SourceLineCursor(Text file_bytes)

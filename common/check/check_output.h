@@ -1,14 +1,17 @@
-// The check's report in the format chosen, written in pieces as it is
-// formatted (OutputPieces, below), so that what is held beside the diagnostics
-// stays one piece whatever their number.
+// The check's report in the format chosen, written as the check hands on
+// its diagnostics (ReportWriter, below) and in pieces as it is formatted
+// (OutputPieces), so that what is held stays one piece whatever the number
+// of diagnostics: none is kept once it is written.
 //
 //   text    FILE:LINE:COL: warning: TEXT [-WNAME], as gcc writes it
 //   json    one document: the file, every diagnostic and the counts
 //   sarif   a SARIF 2.1.0 log, for code scanning services
 //   github  GitHub Actions workflow commands, one line per diagnostic
 //
-// Each format's Write... function writes it in pieces; the one named after
-// the format gives it whole, for tests and small inputs.
+// A ReportWriter writes any format as the diagnostics come; each format's
+// Write... function writes the report of diagnostics already found, and
+// the one named after the format gives it whole, for tests and small
+// inputs.
 #pragma once
 
 #include <cstddef>
@@ -83,7 +86,8 @@ std::string FormattedWhole(Format format) {
   return whole;
 }
 
-// What the check of one file found, as the formats write it.
+// What the check of one file found, as the formats write it: for the
+// Write... functions, which write diagnostics already found.
 
 struct CheckedFile {
   std::string_view path;                    // the input's path as named, "-" for standard input
@@ -235,5 +239,39 @@ void WriteTextDiagnostics(const CheckedFile& report, std::string_view shown, boo
 // `working_directory` are the SARIF log's.
 void WriteMachineDiagnostics(const CheckedFile& report, ReportFormat format, const SarifTool& tool,
                              std::string_view working_directory, OutputPieces& out);
+
+// What a report is of, and how it is written.
+struct ReportSetting {
+  ReportFormat format = ReportFormat::kText;
+  std::string_view path;  // the input's path as named, "-" for standard input
+  Text file_bytes;        // the whole input, for the source lines and columns
+  std::string_view shown;  // text: the input as "FILE:LINE:COL:" names it
+  bool caret = true;       // text: the source and caret lines
+  SarifTool tool;          // sarif: the program's
+  std::string_view working_directory;  // sarif: absolute
+};
+
+// A report written as the check goes: what comes before the first
+// diagnostic when it is made, each diagnostic as it is handed on (in line
+// order; as a DiagnosticSink), the rest with the counts by End(). No format
+// needs to know before its diagnostics what they will be: the counts come
+// at the end (text, json), the rules are every kind of the program (sarif).
+// `setting` and `out` must outlive the writer.
+class ReportWriter final : public DiagnosticSink {
+ public:
+  ReportWriter(const ReportSetting& setting, OutputPieces& out);
+
+  void Add(Diagnostic&& diagnostic) override { Write(diagnostic); }
+  void Write(const Diagnostic& diagnostic);
+  // After the last diagnostic: the counts of those written.
+  void End(std::size_t errors, std::size_t warnings);
+
+ private:
+  const ReportSetting& setting_;
+  OutputPieces& pieces_;
+  SourceLineCursor lines_;
+  std::size_t written_ = 0;
+  std::string artifact_;  // sarif: the artifactLocation's members
+};
 
 }  // namespace tabs

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabs {
@@ -50,6 +51,25 @@ struct Diagnostic {
   Severity severity() const { return kind->severity; }
 
   friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
+};
+
+// Where a check hands on what it finds: each diagnostic as it is found, in
+// line order (those of one line in the order the check finds them), so that
+// no diagnostic needs to be held until the check ends: the report is
+// written, or the caller's result filled, as the check goes.
+class DiagnosticSink {
+ public:
+  virtual void Add(Diagnostic&& diagnostic) = 0;
+
+ protected:
+  ~DiagnosticSink() = default;
+};
+
+// A sink that keeps every diagnostic: for tests and short inputs.
+class DiagnosticList final : public DiagnosticSink {
+ public:
+  void Add(Diagnostic&& diagnostic) override { diagnostics.push_back(std::move(diagnostic)); }
+  std::vector<Diagnostic> diagnostics;
 };
 
 // "FILE:LINE:COL: error: TEXT" or "FILE:LINE:COL: warning: TEXT [-WNAME]".

@@ -22,6 +22,14 @@ std::size_t WalkLines(const char* from, const char* to, std::size_t line, std::v
   return line;
 }
 
+// The number of the line that starts at `to`, counting from line `line`
+// at `from`.
+std::size_t CountLines(const char* from, const char* to, std::size_t line) {
+  LineSplitter splitter(to);
+  for (; from < to; ++line) from = splitter.NextLine(splitter.LineEnd(from));
+  return line;
+}
+
 }  // namespace
 
 Place PlaceIn(std::size_t line, const char* line_begin, Text about) {
@@ -30,8 +38,23 @@ Place PlaceIn(std::size_t line, const char* line_begin, Text about) {
 
 SectionWalk::SectionWalk(Text file_bytes)
     : end_(file_bytes.data() + file_bytes.size()), sections_(LinesOf(file_bytes)), next_(sections_.Next()) {
-  const Text lines = LinesOf(file_bytes);
-  next_line_ = WalkLines(lines.data(), next_ ? next_->line : end_, 1, preamble_);
+  preamble_ = LinesOf(file_bytes).data();
+  preamble_end_ = next_ ? next_->line : end_;
+  next_line_ = CountLines(preamble_, preamble_end_, 1);
+}
+
+void PreambleEntries::Iterator::Advance() {
+  while (from_ < to_) {
+    const char* const begin = from_;
+    const char* const end = splitter_.LineEnd(begin);
+    const std::size_t line = line_++;
+    from_ = splitter_.NextLine(end);
+    if (const std::optional<EntryLine> entry = ParseEntryLine(Text(begin, static_cast<std::size_t>(end - begin)))) {
+      entry_ = WalkedEntry{entry->key, entry->value, line, begin};
+      return;
+    }
+  }
+  done_ = true;
 }
 
 std::optional<WalkedSection> SectionWalk::Next(std::vector<WalkedEntry>& entries) {
@@ -85,9 +108,9 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
   return warning;
 }
 
-void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics) {
+void WarnPreamble(const PreambleEntries& preamble, DiagnosticSink& diagnostics) {
   for (const WalkedEntry& entry : preamble) {
-    diagnostics.push_back({&kEntryBeforeSection, entry.At(entry.key),
+    diagnostics.Add({&kEntryBeforeSection, entry.At(entry.key),
                            "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
   }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,43 @@ struct WalkedSection {
   Place At(Text about) const { return PlaceIn(line, line_begin, about); }
 };
 
+// The entries of the lines before the first section, walked as they are
+// asked for (a range of WalkedEntry), so that none is held.
+class PreambleEntries {
+ public:
+  class Iterator {
+   public:
+    using value_type = WalkedEntry;
+    using difference_type = std::ptrdiff_t;
+
+    Iterator(const char* from, const char* to) : splitter_(to), from_(from), to_(to) { Advance(); }
+    const WalkedEntry& operator*() const { return entry_; }
+    Iterator& operator++() {
+      Advance();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return done_; }
+
+   private:
+    void Advance();
+
+    LineSplitter splitter_;
+    const char* from_;
+    const char* to_;
+    std::size_t line_ = 1;  // of the line at from_
+    WalkedEntry entry_{};
+    bool done_ = false;
+  };
+
+  PreambleEntries(const char* from, const char* to) : from_(from), to_(to) {}
+  Iterator begin() const { return Iterator(from_, to_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const char* from_;
+  const char* to_;
+};
+
 class SectionWalk {
  public:
   // `file_bytes` is the whole file, a byte-order mark included; it must
@@ -48,7 +86,7 @@ class SectionWalk {
   explicit SectionWalk(Text file_bytes);
 
   // The entries before the first section, which no section holds.
-  const std::vector<WalkedEntry>& Preamble() const { return preamble_; }
+  PreambleEntries Preamble() const { return {preamble_, preamble_end_}; }
 
   // The next section in file order, its entries put into `entries` (which
   // is emptied first), or nothing after the last one.
@@ -59,7 +97,8 @@ class SectionWalk {
   SectionLines sections_;
   std::optional<SectionLine> next_;  // the one Next hands out
   std::size_t next_line_;            // its line number
-  std::vector<WalkedEntry> preamble_;
+  const char* preamble_;      // the first line
+  const char* preamble_end_;  // the first section's line, or the file's end
 };
 
 // The entries of a section that Next handed out, walked again into
@@ -87,6 +126,6 @@ bool SplitsUtf8Character(Text text, std::size_t kept);
 std::optional<std::string> CutWarning(std::string_view what, Text text, std::size_t capacity);
 
 // One warning for each entry before the first section: no run reads them.
-void WarnPreamble(const std::vector<WalkedEntry>& preamble, std::vector<Diagnostic>& diagnostics);
+void WarnPreamble(const PreambleEntries& preamble, DiagnosticSink& diagnostics);
 
 }  // namespace tabs

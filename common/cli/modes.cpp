@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -29,64 +30,92 @@ std::string WorkingDirectory() {
   return directory;
 }
 
-// Writes a machine format to the chosen output as it is formatted; a
-// regular file is replaced only once the whole is written. Returns the
-// exit code of a failure, or 0.
-int WriteMachineOutput(const ProgramInfo& program, const ChosenFiles& files, ReportFormat format,
-                       const SarifTool& tool, std::string_view working_directory, const CheckedFile& report,
-                       FileSystem& file_system) {
-  try {
-    TextFileWriter writer(file_system, files.output);
-    OutputPieces pieces([&writer](std::string_view piece) { writer.Write(piece); });
-    WriteMachineDiagnostics(report, format, tool, working_directory, pieces);
-    pieces.Finish();
-    writer.Commit();
-  } catch (...) {
-    return EndWithFailureLine(program.name, OutputName(files.output));
-  }
-  return 0;
-}
+// What the piece writer of the check raises when the input was cut short
+// under it: nothing more is written, and the run ends with the line of the
+// cut.
+struct InputCutShort {};
 
 }  // namespace
 
+// The report is written as the check finds its diagnostics, in pieces of
+// about 64 KiB (OutputPieces), so that none is held. Before each piece goes
+// out, and before the end, the input is asked whether it was cut short: a
+// report of up to a piece, which is every report of a few hundred
+// diagnostics, is then never written, as the line of the cut takes its
+// place. The output file is opened when the first piece is written, so that
+// an input's failure is told before an output's.
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckModeOptions& options,
              const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
-  // Only the failing outlives the input and its diagnostics, which the
-  // report below points into.
+  const std::string location = LocationInputName(files.input);
+  const bool text = options.format == ReportFormat::kText;
+  // Only the failing outlives the input and the writers, which point into it.
   bool failed = false;
+  bool output_failed = false;  // a failure raised is the output's
   try {
     // A missing default input is the empty table the plain run reads.
     const WholeInput input(file_system, files.input,
                            files.input_named ? WholeInput::Missing::kError : WholeInput::Missing::kEmpty);
-    const CheckFindings findings = RunProgramCheck(check.run, input.AsText(), options.warnings);
     // A file cut inside its last page reads as zeros there, which the
     // check would blame on the table.
-    if (input.CutShort()) {
-      WriteFailureLine(program.name, shown, kCutShortWhat);
-      return 1;
-    }
-    failed = findings.Fail(options.warnings.Strict());
-    const CheckedFile report{files.input, input.AsText(), findings.diagnostics, findings.errors, findings.warnings};
-    if (options.format == ReportFormat::kText) {
-      if (input.WasMissing()) {
-        WriteText(STDERR_FILENO,
-                  std::string(program.name) + ": " + shown + ": note: " + std::string(kMissingDefaultNote) + "\n");
+    const auto require_whole_input = [&input] {
+      if (input.CutShort()) throw InputCutShort{};
+    };
+    // Runs `step` of a machine format's output, a failure it raises being
+    // the output's.
+    const auto as_output = [&output_failed](const auto& step) {
+      try {
+        step();
+      } catch (...) {
+        output_failed = true;
+        throw;
       }
-      OutputPieces pieces([](std::string_view piece) { WriteText(STDERR_FILENO, piece); });
-      WriteTextDiagnostics(report, LocationInputName(files.input), options.caret, pieces);
-      pieces.Finish();
-    } else {
-      const std::string working_directory =
-          options.format == ReportFormat::kSarif ? WorkingDirectory() : std::string();
-      const SarifTool tool{program.name, TABS_VERSION, check.kinds};
-      if (const int status = WriteMachineOutput(program, files, options.format, tool, working_directory, report,
-                                                file_system)) {
-        return status;
+    };
+    std::optional<TextFileWriter> output;  // opened with the first piece
+    const auto open_output = [&] {
+      if (!output) output.emplace(file_system, files.output);
+    };
+    OutputPieces pieces([&](std::string_view piece) {
+      require_whole_input();
+      if (text) {
+        WriteText(STDERR_FILENO, piece);
+        return;
       }
+      as_output([&] {
+        open_output();
+        output->Write(piece);
+      });
+    });
+    const std::string working_directory =
+        options.format == ReportFormat::kSarif ? WorkingDirectory() : std::string();
+    ReportSetting setting;
+    setting.format = options.format;
+    setting.path = files.input;
+    setting.file_bytes = input.AsText();
+    setting.shown = location;
+    setting.caret = options.caret;
+    setting.tool = SarifTool{program.name, TABS_VERSION, check.kinds};
+    setting.working_directory = working_directory;
+    if (text && input.WasMissing()) {
+      pieces.text() += std::string(program.name) + ": " + shown + ": note: " + std::string(kMissingDefaultNote) + "\n";
     }
+    ReportWriter writer(setting, pieces);
+    const CheckCounts counts = RunProgramCheck(check.run, input.AsText(), options.warnings, writer);
+    writer.End(counts.errors, counts.warnings);
+    require_whole_input();
+    failed = counts.Fail(options.warnings.Strict());
+    pieces.Finish();
+    if (!text) {
+      as_output([&] {
+        open_output();
+        output->Commit();
+      });
+    }
+  } catch (const InputCutShort&) {
+    WriteFailureLine(program.name, shown, kCutShortWhat);
+    return 1;
   } catch (...) {
-    return EndWithFailureLine(program.name, shown);
+    return EndWithFailureLine(program.name, output_failed ? OutputName(files.output) : shown);
   }
   return failed ? 1 : 0;
 }

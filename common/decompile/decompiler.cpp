@@ -59,6 +59,9 @@ std::string DecompileWith(const DecompilerParts& program, std::string_view recor
   std::string text = program.text(records, file_name);
   CheckCompilesBack(program.convert, text, records, program.record_size, file_name);
   if (format == DecompileFormat::kIni) return text;
+  // The text has done its part: its memory goes before the table's is
+  // taken, so that the two are never held at once.
+  std::string().swap(text);
   // The same records again, which the text has shown to be sound.
   return program.table(records, file_name, TableFormatOf(format));
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
@@ -16,21 +16,21 @@
 namespace tabs {
 
 // A program's check as a run asks for it: the diagnostics its check finds,
-// less the warnings that -W options hide, and the counts of those shown,
-// which decide whether the check fails.
+// less the warnings that -W options hide, handed on as they are found, and
+// the counts of those shown, which decide whether the check fails.
 
-// The check of a program's input: every problem of the text, in line order.
-using Checker = std::vector<Diagnostic> (*)(std::string_view file_bytes);
+// The check of a program's input: every problem of the text, handed to
+// `sink` in line order as it is found.
+using CheckRun = void (*)(std::string_view file_bytes, DiagnosticSink& sink);
 
 // A program's check, and every kind of problem it finds.
 struct ProgramCheck {
-  Checker run;
+  CheckRun run;
   std::span<const DiagnosticKind* const> kinds;
 };
 
-// What a check shows.
-struct CheckFindings {
-  std::vector<Diagnostic> diagnostics;  // those shown, in line order
+// How many diagnostics a check showed.
+struct CheckCounts {
   std::size_t errors = 0;
   std::size_t warnings = 0;  // those shown: a hidden warning is not counted
 
@@ -38,15 +38,27 @@ struct CheckFindings {
   bool Fail(bool strict) const { return errors > 0 || (strict && warnings > 0); }
 };
 
-// Runs `check` over `file_bytes` and keeps the diagnostics that `shown`
-// lets through.
-inline CheckFindings RunProgramCheck(Checker check, std::string_view file_bytes, const WarningSwitches& shown) {
-  CheckFindings findings{check(file_bytes)};
-  std::erase_if(findings.diagnostics, [&shown](const Diagnostic& d) { return !shown.Shows(*d.kind); });
-  for (const Diagnostic& diagnostic : findings.diagnostics) {
-    ++(diagnostic.severity() == Severity::kError ? findings.errors : findings.warnings);
-  }
-  return findings;
+// Runs `check` over `file_bytes`, hands the diagnostics that `shown` lets
+// through on to `sink` in line order as they are found, and counts them.
+inline CheckCounts RunProgramCheck(CheckRun check, std::string_view file_bytes, const WarningSwitches& shown,
+                                   DiagnosticSink& sink) {
+  class Shown final : public DiagnosticSink {
+   public:
+    Shown(const WarningSwitches& switches, DiagnosticSink& next) : switches_(switches), next_(next) {}
+    void Add(Diagnostic&& diagnostic) override {
+      if (!switches_.Shows(*diagnostic.kind)) return;
+      ++(diagnostic.severity() == Severity::kError ? counts.errors : counts.warnings);
+      next_.Add(std::move(diagnostic));
+    }
+    CheckCounts counts;
+
+   private:
+    const WarningSwitches& switches_;
+    DiagnosticSink& next_;
+  };
+  Shown filter(shown, sink);
+  check(file_bytes, filter);
+  return filter.counts;
 }
 
 // What the help says of one program, and the names and size its files have.

@@ -5,7 +5,8 @@
 //              failure a run ends with and the records written before it;
 //   Check      a table's text: every problem found, with the warnings that
 //              -W options hide left out, and the counts; CheckReport gives
-//              them in the text, JSON, SARIF or GitHub format;
+//              them in the text, JSON, SARIF or GitHub format (and
+//              WriteCheckReport in pieces);
 //   Decompile  a record file into the text that compiles back to it, or a
 //              CSV or JSON view of its records, or the refusal of a file
 //              that no run can leave.
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +150,16 @@ struct ReportOptions {
 // Raises std::invalid_argument as Check does.
 std::string CheckReport(Program program, std::string_view text, const CheckOptions& options = {},
                         const ReportOptions& report = {});
+
+// CheckReport's report handed to `write` in pieces as it is written, of
+// about 64 KiB (the last one shorter), each ending after a whole diagnostic
+// or the report's end, so never within a UTF-8 character; a long report
+// then need not be held whole: for a caller that writes it out or
+// builds a string of its own. The check's diagnostics are not held either:
+// each is written as it is found. Raises as CheckReport does; what `write`
+// raises goes on up to the caller, and no piece comes after it.
+void WriteCheckReport(Program program, std::string_view text, const CheckOptions& options,
+                      const ReportOptions& report, const std::function<void(std::string_view piece)>& write);
 
 // CheckReport's report of a check already made: `result` is what Check gave for
 // `text`, so that a caller who wants both checks once. Raises
