@@ -237,6 +237,8 @@ class StrBuilder {
   // of hundreds of MB would otherwise spend a third of its time in (the
   // program's writes to a file take no faults). Only advice: where the
   // system lacks it, the pages fault in as they are written.
+  // Kept for speed: 12% to 22% of a large report's time (bench/README.md,
+  // "The speed mechanisms, measured").
   void Populate() {
 #ifdef MADV_POPULATE_WRITE
     constexpr std::uintptr_t kPage = 4096;
