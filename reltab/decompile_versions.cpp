@@ -33,6 +33,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/check/check_output.h"
 #include "common/decompile/decompiler.h"
 #include "common/decompile/table_writing.h"
 #include "common/ini/rules.h"
@@ -361,8 +362,8 @@ constexpr std::string_view kColumns[] = {"Record",    "SectionName", "Build", "V
 
 // The table of `records`, a version record file that DecodeVersions takes
 // (above), which raises what it raises.
-std::string VersionTable(std::string_view records, std::string_view file_name, TableFormat format) {
-  TableWriter table(format, kColumns);
+void VersionTable(std::string_view records, std::string_view file_name, TableFormat format, OutputPieces& out) {
+  TableWriter table(format, kColumns, out);
   DecodeVersions(records, file_name, [&](const DecodedVersion& version) {
     const VersionRecord& record = version.record;
     table.AddNumber(static_cast<std::int64_t>(version.index));
@@ -375,8 +376,10 @@ std::string VersionTable(std::string_view records, std::string_view file_name, T
     table.AddNumber(record.Soad);
     table.AddNumber(record.Moad);
   });
-  return table.Finish();
+  table.End();
 }
+
+constexpr DecompilerParts kVersions{ConvertVersions, sizeof(VersionRecord), VersionsText, VersionTable};
 
 }  // namespace
 
@@ -386,8 +389,12 @@ std::string DecompileVersions(std::string_view records, std::string_view file_na
 
 std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
                                 DecompileFormat format) {
-  static constexpr DecompilerParts kVersions{ConvertVersions, sizeof(VersionRecord), VersionsText, VersionTable};
   return DecompileWith(kVersions, records, file_name, format);
+}
+
+void WriteDecompiledVersions(std::string_view records, std::string_view file_name, DecompileFormat format,
+                       OutputPieces& out) {
+  WriteDecompiledWith(kVersions, records, file_name, format, out);
 }
 
 }  // namespace tabs

@@ -156,6 +156,12 @@ std::string DecompileVersions(std::string_view records, std::string_view file_na
 std::string DecompileVersionsAs(std::string_view records, std::string_view file_name,
                                 DecompileFormat format);
 
+// The same, written into `out` in pieces as it is made (DecompileWriter,
+// common/decompile/decompiler.h), for the command line: nothing is written
+// before the file has passed every check.
+void WriteDecompiledVersions(std::string_view records, std::string_view file_name, DecompileFormat format,
+                       OutputPieces& out);
+
 // reltab as a whole: its names, its conversion, check and decompiler.
 const ProgramParts& ReltabProgram();
 

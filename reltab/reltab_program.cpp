@@ -17,6 +17,7 @@ const ProgramParts& ReltabProgram() {
       .convert = ConvertVersions,
       .check = {.run = CheckVersions, .kinds = VersionsDiagnosticKinds()},
       .decompile = DecompileVersionsAs,
+      .write_decompiled = WriteDecompiledVersions,
       .writes_behind = true,
   };
   return reltab;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/check/check_output.h"
 #include "common/files/read_file.h"
 #include "common/report/exceptions.h"
 #include "tests/support/round_trip.h"
@@ -97,9 +98,9 @@ TEST(DecompileWithTest, ChecksTheTextInEveryFormatBeforeAnyTable) {
   static int tables = 0;    // how many tables were made
   const DecompilerParts parts{
       ConvertItems, 66, [](std::string_view, std::string_view) { return text; },
-      [](std::string_view, std::string_view, TableFormat format) {
+      [](std::string_view, std::string_view, TableFormat format, OutputPieces& out) {
         ++tables;
-        return std::string(format == TableFormat::kJson ? "a JSON table" : "a CSV table");
+        out.text() += format == TableFormat::kJson ? "a JSON table" : "a CSV table";
       }};
   const std::string sound = "[A]\n0001=a,0000000001\n";
   const std::string records = Compile(ConvertItems, sound).records;
@@ -131,6 +132,20 @@ TEST(DecompileWithTest, ChecksTheTextInEveryFormatBeforeAnyTable) {
       result = error.what();
     }
     EXPECT_EQ(result, c.result);
+    EXPECT_EQ(tables, c.tables);
+
+    // Written in pieces: the same bytes, and not one of a refused file.
+    tables = 0;
+    std::string written;
+    OutputPieces pieces([&written](std::string_view piece) { written += piece; });
+    try {
+      WriteDecompiledWith(parts, records, "name.dat", c.format, pieces);
+      pieces.Finish();
+      EXPECT_EQ(written, c.result);
+    } catch (const DecompileError& error) {
+      EXPECT_EQ(error.what(), c.result);
+      EXPECT_EQ(written, "");
+    }
     EXPECT_EQ(tables, c.tables);
   }
 }

@@ -2,8 +2,12 @@
 // survives, and the output stays what CSV and JSON readers accept.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/check/check_output.h"
 #include "common/decompile/table_writing.h"
 #include "common/text/quote.h"
 #include "common/text/utf8.h"
@@ -111,6 +115,39 @@ TEST(TableWritingTest, WritesAHeaderRowOrAnArrayOfObjects) {
       table.AddText(texts[i]);
     }
     EXPECT_EQ(table.Finish(), test.table);
+  }
+}
+
+// A table of many records goes on in pieces of about OutputPieces::kPieceSize
+// bytes, each ending with a record, that make the same bytes as the table
+// kept whole.
+TEST(TableWritingTest, WritesInPiecesTheBytesItKeepsWhole) {
+  constexpr std::string_view kColumns[] = {"Number", "Text"};
+  const std::string text(40, 'x');
+  for (const TableFormat format : {TableFormat::kCsv, TableFormat::kJson}) {
+    SCOPED_TRACE(format == TableFormat::kCsv ? "csv" : "json");
+    TableWriter whole(format, kColumns);
+    std::vector<std::string> written;
+    OutputPieces pieces([&written](std::string_view piece) { written.emplace_back(piece); });
+    TableWriter in_pieces(format, kColumns, pieces);
+    for (int i = 0; i < 5000; ++i) {
+      for (TableWriter* table : {&whole, &in_pieces}) {
+        table->AddNumber(i);
+        table->AddText(text);
+      }
+    }
+    in_pieces.End();
+    pieces.Finish();
+    ASSERT_GE(written.size(), 3U);
+    std::string joined;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (i + 1 < written.size()) {
+        EXPECT_GE(written[i].size(), OutputPieces::kPieceSize);
+        EXPECT_LT(written[i].size(), OutputPieces::kPieceSize + 100);
+      }
+      joined += written[i];
+    }
+    EXPECT_EQ(joined, whole.Finish());
   }
 }
 

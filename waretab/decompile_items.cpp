@@ -40,6 +40,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/check/check_output.h"
 #include "common/decompile/decompiler.h"
 #include "common/decompile/table_writing.h"
 #include "common/ini/rules.h"
@@ -373,8 +374,8 @@ constexpr std::string_view kColumns[] = {"Record", "Section", "Key", "Name", "Fl
 
 // The table of `records`, an item record file that DecodeItems takes
 // (above), which raises what it raises.
-std::string ItemTable(std::string_view records, std::string_view file_name, TableFormat format) {
-  TableWriter table(format, kColumns);
+void ItemTable(std::string_view records, std::string_view file_name, TableFormat format, OutputPieces& out) {
+  TableWriter table(format, kColumns, out);
   std::string data;
   DecodeItems(records, file_name, [&](const DecodedItem& item) {
     table.AddNumber(static_cast<std::int64_t>(item.index));
@@ -386,8 +387,10 @@ std::string ItemTable(std::string_view records, std::string_view file_name, Tabl
     for (const std::uint8_t byte : item.record.Data) AppendHexByte(data, byte);
     table.AddText(data);
   });
-  return table.Finish();
+  table.End();
 }
+
+constexpr DecompilerParts kItems{ConvertItems, sizeof(ItemRecord), ItemsText, ItemTable};
 
 }  // namespace
 
@@ -396,8 +399,12 @@ std::string DecompileItems(std::string_view records, std::string_view file_name)
 }
 
 std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format) {
-  static constexpr DecompilerParts kItems{ConvertItems, sizeof(ItemRecord), ItemsText, ItemTable};
   return DecompileWith(kItems, records, file_name, format);
+}
+
+void WriteDecompiledItems(std::string_view records, std::string_view file_name, DecompileFormat format,
+                       OutputPieces& out) {
+  WriteDecompiledWith(kItems, records, file_name, format, out);
 }
 
 }  // namespace tabs

@@ -172,6 +172,12 @@ std::string DecompileItems(std::string_view records, std::string_view file_name)
 // as above, whatever the format.
 std::string DecompileItemsAs(std::string_view records, std::string_view file_name, DecompileFormat format);
 
+// The same, written into `out` in pieces as it is made (DecompileWriter,
+// common/decompile/decompiler.h), for the command line: nothing is written
+// before the file has passed every check.
+void WriteDecompiledItems(std::string_view records, std::string_view file_name, DecompileFormat format,
+                       OutputPieces& out);
+
 // waretab as a whole: its names, its conversion, check and decompiler.
 const ProgramParts& WaretabProgram();
 

@@ -17,6 +17,7 @@ const ProgramParts& WaretabProgram() {
       .convert = ConvertItems,
       .check = {.run = CheckItems, .kinds = ItemsDiagnosticKinds()},
       .decompile = DecompileItemsAs,
+      .write_decompiled = WriteDecompiledItems,
       .writes_behind = false,
   };
   return waretab;

@@ -128,38 +128,65 @@ ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const Diagn
   return parsed;
 }
 
+// The text or table is written in pieces of about 64 KiB as it is made
+// (OutputPieces), so that a table is never held whole beside the records.
+// The first piece goes out only once the file has passed every check, and
+// before each piece, and before the end, the input is asked whether it was
+// cut short, as the check's report does; a FILE is written beside its place
+// and put there only once the whole is written.
 int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
-                 Decompiler decompile, FileSystem& file_system) {
+                 DecompileWriter decompile, FileSystem& file_system) {
   const std::string input_name = InputName(files.input);
-  std::string text;
-  std::size_t records = 0;
+  bool output_failed = false;  // a failure raised is the output's
   try {
     const WholeInput input(file_system, files.input);
-    bool cut_short = false;
+    const auto require_whole_input = [&input] {
+      if (input.CutShort()) throw InputCutShort{};
+    };
+    const auto as_output = [&output_failed](const auto& step) {
+      try {
+        step();
+      } catch (...) {
+        output_failed = true;
+        throw;
+      }
+    };
+    std::optional<TextFileWriter> output;  // opened with the first piece
+    const auto open_output = [&] {
+      if (!output) output.emplace(file_system, files.output);
+    };
+    std::size_t lines = 0;
+    OutputPieces pieces([&](std::string_view piece) {
+      require_whole_input();
+      lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      as_output([&] {
+        open_output();
+        output->Write(piece);
+      });
+    });
     try {
-      text = decompile(input.AsText(), input_name, format);
+      decompile(input.AsText(), input_name, format, pieces);
+      pieces.Finish();
     } catch (...) {
-      if (!input.CutShort()) throw;
-      cut_short = true;
+      // A file cut inside its last page reads as zeros there: a refusal, a
+      // failed compile check, or a text that is not the file's.
+      if (output_failed || !input.CutShort()) throw;
+      throw InputCutShort{};
     }
-    // A file cut inside its last page reads as zeros there: a refusal, a
-    // failed compile check, or a text that is not the file's.
-    if (cut_short || input.CutShort()) {
-      WriteFailureLine(program.name, input_name, kCutShortWhat);
-      return 1;
-    }
-    records = input.AsText().size() / program.record_size;
-  } catch (...) {
-    return EndWithFailureLine(program.name, input_name);
-  }
-  try {
-    WriteTextFile(file_system, files.output, text);
+    require_whole_input();
+    as_output([&] {
+      open_output();
+      output->Commit();
+    });
     if (verbose) {
-      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-      WriteText(STDERR_FILENO, DecompileSummaryLine(files, records, lines));
+      const std::size_t records = input.AsText().size() / program.record_size;
+      as_output([&] { WriteText(STDERR_FILENO, DecompileSummaryLine(files, records, lines)); });
     }
+  } catch (const InputCutShort&) {
+    WriteFailureLine(program.name, input_name, kCutShortWhat);
+    return 1;
   } catch (...) {
-    return EndWithFailureLine(program.name, OutputName(files.output));
+    return EndWithFailureLine(program.name, output_failed ? OutputName(files.output) : input_name);
   }
   return 0;
 }

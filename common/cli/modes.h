@@ -70,6 +70,6 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
 // Exit code 0 when the text was written, else 1. With `verbose`, a line on
 // standard error then tells what was read and the lines written.
 int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
-                 Decompiler decompile, FileSystem& file_system);
+                 DecompileWriter decompile, FileSystem& file_system);
 
 }  // namespace tabs

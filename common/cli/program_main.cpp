@@ -173,7 +173,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramParts& parts, Fil
   SetMappedInputFaultMessage(std::string(program.name) + ": " + InputName(files.input) + ": " +
                              std::string(kCutShortWhat) + "\n");
   if (line.mode == Mode::kCheck) return RunCheck(program, files, check.options, parts.check, streams);
-  return RunDecompile(program, files, line.verbose, line.format, parts.decompile, streams);
+  return RunDecompile(program, files, line.verbose, line.format, parts.write_decompiled, streams);
 }
 
 int RunReported(const std::function<void()>& conversion) {

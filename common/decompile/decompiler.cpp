@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/check/check_output.h"
 #include "common/files/memory_file_system.h"
 #include "common/report/exceptions.h"
 
@@ -54,16 +55,42 @@ void CheckCompilesBack(Conversion convert, std::string_view text, std::string_vi
   RefuseRecord(file_name, record, record_size, what + " (a fault of the decompiler)");
 }
 
-std::string DecompileWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
-                          DecompileFormat format) {
+namespace {
+
+// The program's text of `records`, checked to compile back to them.
+std::string CheckedText(const DecompilerParts& program, std::string_view records, std::string_view file_name) {
   std::string text = program.text(records, file_name);
   CheckCompilesBack(program.convert, text, records, program.record_size, file_name);
+  return text;
+}
+
+}  // namespace
+
+std::string DecompileWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
+                          DecompileFormat format) {
+  std::string text = CheckedText(program, records, file_name);
   if (format == DecompileFormat::kIni) return text;
   // The text has done its part: its memory goes before the table's is
   // taken, so that the two are never held at once.
   std::string().swap(text);
   // The same records again, which the text has shown to be sound.
-  return program.table(records, file_name, TableFormatOf(format));
+  return FormattedWhole([&](OutputPieces& out) { program.table(records, file_name, TableFormatOf(format), out); });
+}
+
+void WriteDecompiledWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
+                         DecompileFormat format, OutputPieces& out) {
+  std::string text = CheckedText(program, records, file_name);
+  if (format != DecompileFormat::kIni) {
+    std::string().swap(text);
+    program.table(records, file_name, TableFormatOf(format), out);
+    return;
+  }
+  // The text, held already, goes on a piece at a time, so that no copy of
+  // it is held beside it.
+  for (std::size_t at = 0; at < text.size(); at += OutputPieces::kPieceSize) {
+    out.text().append(std::string_view(text).substr(at, OutputPieces::kPieceSize));
+    out.Done();
+  }
 }
 
 }  // namespace tabs

@@ -35,6 +35,15 @@ constexpr TableFormat TableFormatOf(DecompileFormat format) {
 // DecompileError naming `file_name`.
 using Decompiler = std::string (*)(std::string_view records, std::string_view file_name, DecompileFormat format);
 
+class OutputPieces;
+
+// The same, written into `out` in pieces as it is made
+// (common/check/check_output.h): nothing is written before the file has
+// passed every check, and what is still held after goes on with out's
+// Finish().
+using DecompileWriter = void (*)(std::string_view records, std::string_view file_name, DecompileFormat format,
+                                 OutputPieces& out);
+
 // The refusal of a decompiler: one line that names the file and, where a
 // record is at fault, the record's number, its byte offset and the field.
 class DecompileError : public std::exception {
@@ -71,9 +80,10 @@ struct DecompilerParts {
   // The program's INI text of `records`. Raises DecompileError naming
   // `file_name` for a file that no run of the program can leave.
   std::string (*text)(std::string_view records, std::string_view file_name);
-  // The same records as a table in `format`: a view of records that the
-  // text has already shown to be sound.
-  std::string (*table)(std::string_view records, std::string_view file_name, TableFormat format);
+  // The same records as a table in `format`, written into `out` as it is
+  // made (TableWriter): a view of records that the text has already shown
+  // to be sound.
+  void (*table)(std::string_view records, std::string_view file_name, TableFormat format, OutputPieces& out);
 };
 
 // A program's decompiler: `records` in `format`. Whatever the format, the
@@ -82,5 +92,10 @@ struct DecompilerParts {
 // the text is given, or the table of the records.
 std::string DecompileWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
                           DecompileFormat format);
+
+// The same, written into `out` (DecompileWriter): the first byte goes to
+// out only once the text has been checked, and a table is never held whole.
+void WriteDecompiledWith(const DecompilerParts& program, std::string_view records, std::string_view file_name,
+                         DecompileFormat format, OutputPieces& out);
 
 }  // namespace tabs

@@ -1,5 +1,6 @@
 #include "common/decompile/table_writing.h"
 
+#include "common/check/check_output.h"
 #include "common/text/quote.h"
 
 namespace tabs {
@@ -25,59 +26,75 @@ void AppendCsvField(std::string& out, Text field) {
 }  // namespace
 
 TableWriter::TableWriter(TableFormat format, std::span<const std::string_view> columns)
-    : format_(format), columns_(columns) {
+    : format_(format), columns_(columns), out_(&whole_) {
+  StartTable();
+}
+
+TableWriter::TableWriter(TableFormat format, std::span<const std::string_view> columns, OutputPieces& out)
+    : format_(format), columns_(columns), pieces_(&out), out_(&out.text()) {
+  StartTable();
+}
+
+void TableWriter::StartTable() {
+  std::string& out = *out_;
   if (format_ == TableFormat::kJson) {
-    out_ = "[";
+    out += "[";
     return;
   }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (i > 0) out_ += ',';
-    AppendCsvField(out_, columns_[i]);
+    if (i > 0) out += ',';
+    AppendCsvField(out, columns_[i]);
   }
-  out_ += kCsvRecordEnd;
+  out += kCsvRecordEnd;
 }
 
 void TableWriter::StartField() {
+  std::string& out = *out_;
   const bool first = column_ == 0;
   if (format_ == TableFormat::kCsv) {
-    if (!first) out_ += ',';
+    if (!first) out += ',';
     return;
   }
   if (first) {
-    out_ += any_record_ ? ",\n{" : "\n{";
+    out += any_record_ ? ",\n{" : "\n{";
     any_record_ = true;
   } else {
-    out_ += ", ";
+    out += ", ";
   }
-  AppendJsonString(out_, columns_[column_]);
-  out_ += ": ";
+  AppendJsonString(out, columns_[column_]);
+  out += ": ";
 }
 
 void TableWriter::EndField() {
   if (++column_ < columns_.size()) return;
   column_ = 0;
-  out_ += format_ == TableFormat::kCsv ? kCsvRecordEnd : "}";
+  *out_ += format_ == TableFormat::kCsv ? kCsvRecordEnd : "}";
+  if (pieces_ != nullptr) pieces_->Done();
 }
 
 void TableWriter::AddNumber(std::int64_t value) {
   StartField();
-  out_ += std::to_string(value);
+  *out_ += std::to_string(value);
   EndField();
 }
 
 void TableWriter::AddText(Text value) {
   StartField();
   if (format_ == TableFormat::kCsv) {
-    AppendCsvField(out_, value);
+    AppendCsvField(*out_, value);
   } else {
-    AppendJsonString(out_, value);
+    AppendJsonString(*out_, value);
   }
   EndField();
 }
 
+void TableWriter::End() {
+  if (format_ == TableFormat::kJson) *out_ += any_record_ ? "\n]\n" : "]\n";
+}
+
 std::string TableWriter::Finish() {
-  if (format_ == TableFormat::kJson) out_ += any_record_ ? "\n]\n" : "]\n";
-  return std::move(out_);
+  End();
+  return std::move(whole_);
 }
 
 }  // namespace tabs

@@ -17,6 +17,10 @@
 //           ]
 //
 // Each record gives one field per column, in the order of the columns.
+//
+// A writer given OutputPieces (common/check/check_output.h) hands the table
+// on in pieces as it is made, so that a table of many records is never held
+// whole; one given none keeps it whole, for Finish() to return.
 #pragma once
 
 #include <cstddef>
@@ -31,20 +35,34 @@ namespace tabs {
 
 enum class TableFormat { kCsv, kJson };
 
+class OutputPieces;
+
 class TableWriter {
  public:
-  // `columns` must outlive the writer.
+  // A writer that keeps the table whole. `columns` must outlive the writer.
   TableWriter(TableFormat format, std::span<const std::string_view> columns);
+  // A writer that appends to `out`, which it tells after each record that
+  // an item is done. `columns` and `out` must outlive the writer.
+  TableWriter(TableFormat format, std::span<const std::string_view> columns, OutputPieces& out);
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
 
   // The next field of the current record; after the last column's, the next
   // field starts a new record.
   void AddNumber(std::int64_t value);
   void AddText(Text value);
 
-  // The whole table, after the last record's last field.
+  // Writes the table's end, after the last record's last field; what is
+  // still held in the pieces goes on with their Finish().
+  void End();
+
+  // The whole table, after the last record's last field, of a writer that
+  // keeps it whole.
   std::string Finish();
 
  private:
+  // The header row, or the array's start.
+  void StartTable();
   // Starts the next field: the separator, the key, the record's start.
   void StartField();
   // Ends the record after its last column.
@@ -54,7 +72,9 @@ class TableWriter {
   std::span<const std::string_view> columns_;
   std::size_t column_ = 0;  // the column of the next field
   bool any_record_ = false;
-  std::string out_;
+  std::string whole_;               // the table, when kept whole
+  OutputPieces* pieces_ = nullptr;  // else where it goes
+  std::string* out_;                // what the fields are appended to
 };
 
 }  // namespace tabs

@@ -77,6 +77,8 @@ struct ProgramParts {
   Conversion convert;
   ProgramCheck check;
   Decompiler decompile;
+  // The same decompiler writing in pieces, for the command line.
+  DecompileWriter write_decompiled;
   // The plain run's record writes are made on a thread of their own, behind
   // the conversion (common/files/write_behind.h). Only where the records
   // are long enough for it to earn: a second thread makes every write(2) of
