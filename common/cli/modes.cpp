@@ -30,20 +30,72 @@ std::string WorkingDirectory() {
   return directory;
 }
 
-// What the piece writer of the check raises when the input was cut short
-// under it: nothing more is written, and the run ends with the line of the
-// cut.
+// What a mode's output raises when the input was cut short under it:
+// nothing more is written, and the run ends with the line of the cut.
 struct InputCutShort {};
+
+// The output of a mode that is written in pieces as it is made, to FILE or
+// standard output. Before each piece goes out, and before the end, the
+// input is asked whether it was cut short (a file cut inside its last page
+// reads as zeros there). FILE is opened with the first piece, so that an
+// input's failure is told before an output's, and is put in its place only
+// once whole. A failure raised while writing sets `failed`, which outlives
+// the output, so that the failure line names the output.
+class PieceOutput {
+ public:
+  PieceOutput(FileSystem& file_system, const std::string& path, const WholeInput& input, bool& failed)
+      : file_system_(file_system), path_(path), input_(input), failed_(failed) {}
+
+  void RequireWholeInput() const {
+    if (input_.CutShort()) throw InputCutShort{};
+  }
+
+  void Write(std::string_view piece) {
+    RequireWholeInput();
+    AsOutput([&] {
+      Open();
+      output_->Write(piece);
+    });
+  }
+
+  void Commit() {
+    RequireWholeInput();
+    AsOutput([&] {
+      Open();
+      output_->Commit();
+    });
+  }
+
+  // Runs `step`, a failure it raises being the output's.
+  template <typename Step>
+  void AsOutput(const Step& step) {
+    try {
+      step();
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
+  }
+
+ private:
+  void Open() {
+    if (!output_) output_.emplace(file_system_, path_);
+  }
+
+  FileSystem& file_system_;
+  const std::string& path_;
+  const WholeInput& input_;
+  bool& failed_;
+  std::optional<TextFileWriter> output_;
+};
 
 }  // namespace
 
 // The report is written as the check finds its diagnostics, in pieces of
-// about 64 KiB (OutputPieces), so that none is held. Before each piece goes
-// out, and before the end, the input is asked whether it was cut short: a
-// report of up to a piece, which is every report of a few hundred
-// diagnostics, is then never written, as the line of the cut takes its
-// place. The output file is opened when the first piece is written, so that
-// an input's failure is told before an output's.
+// about 64 KiB (OutputPieces, PieceOutput), so that none is held. A report
+// of up to a piece, which is every report of a few hundred diagnostics, is
+// never written when the input was cut short, as the line of the cut takes
+// its place.
 int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckModeOptions& options,
              const ProgramCheck& check, FileSystem& file_system) {
   const std::string shown = InputName(files.input);
@@ -56,35 +108,15 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
     // A missing default input is the empty table the plain run reads.
     const WholeInput input(file_system, files.input,
                            files.input_named ? WholeInput::Missing::kError : WholeInput::Missing::kEmpty);
-    // A file cut inside its last page reads as zeros there, which the
-    // check would blame on the table.
-    const auto require_whole_input = [&input] {
-      if (input.CutShort()) throw InputCutShort{};
-    };
-    // Runs `step` of a machine format's output, a failure it raises being
-    // the output's.
-    const auto as_output = [&output_failed](const auto& step) {
-      try {
-        step();
-      } catch (...) {
-        output_failed = true;
-        throw;
-      }
-    };
-    std::optional<TextFileWriter> output;  // opened with the first piece
-    const auto open_output = [&] {
-      if (!output) output.emplace(file_system, files.output);
-    };
+    // The text form goes to standard error, the others to their output.
+    PieceOutput output(file_system, files.output, input, output_failed);
     OutputPieces pieces([&](std::string_view piece) {
-      require_whole_input();
       if (text) {
+        output.RequireWholeInput();
         WriteText(STDERR_FILENO, piece);
-        return;
+      } else {
+        output.Write(piece);
       }
-      as_output([&] {
-        open_output();
-        output->Write(piece);
-      });
     });
     const std::string working_directory =
         options.format == ReportFormat::kSarif ? WorkingDirectory() : std::string();
@@ -102,15 +134,10 @@ int RunCheck(const ProgramInfo& program, const ChosenFiles& files, const CheckMo
     ReportWriter writer(setting, pieces);
     const CheckCounts counts = RunProgramCheck(check.run, input.AsText(), options.warnings, writer);
     writer.End(counts.errors, counts.warnings);
-    require_whole_input();
+    output.RequireWholeInput();
     failed = counts.Fail(options.warnings.Strict());
     pieces.Finish();
-    if (!text) {
-      as_output([&] {
-        open_output();
-        output->Commit();
-      });
-    }
+    if (!text) output.Commit();
   } catch (const InputCutShort&) {
     WriteFailureLine(program.name, shown, kCutShortWhat);
     return 1;
@@ -131,38 +158,18 @@ ParsedCheckOptions CheckOptionsOf(const CommandLine& line, std::span<const Diagn
 // The text or table is written in pieces of about 64 KiB as it is made
 // (OutputPieces), so that a table is never held whole beside the records.
 // The first piece goes out only once the file has passed every check, and
-// before each piece, and before the end, the input is asked whether it was
-// cut short, as the check's report does; a FILE is written beside its place
-// and put there only once the whole is written.
+// goes out as the check's report does (PieceOutput).
 int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verbose, DecompileFormat format,
                  DecompileWriter decompile, FileSystem& file_system) {
   const std::string input_name = InputName(files.input);
   bool output_failed = false;  // a failure raised is the output's
   try {
     const WholeInput input(file_system, files.input);
-    const auto require_whole_input = [&input] {
-      if (input.CutShort()) throw InputCutShort{};
-    };
-    const auto as_output = [&output_failed](const auto& step) {
-      try {
-        step();
-      } catch (...) {
-        output_failed = true;
-        throw;
-      }
-    };
-    std::optional<TextFileWriter> output;  // opened with the first piece
-    const auto open_output = [&] {
-      if (!output) output.emplace(file_system, files.output);
-    };
+    PieceOutput output(file_system, files.output, input, output_failed);
     std::size_t lines = 0;
     OutputPieces pieces([&](std::string_view piece) {
-      require_whole_input();
+      output.Write(piece);
       lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
-      as_output([&] {
-        open_output();
-        output->Write(piece);
-      });
     });
     try {
       decompile(input.AsText(), input_name, format, pieces);
@@ -173,14 +180,10 @@ int RunDecompile(const ProgramInfo& program, const ChosenFiles& files, bool verb
       if (output_failed || !input.CutShort()) throw;
       throw InputCutShort{};
     }
-    require_whole_input();
-    as_output([&] {
-      open_output();
-      output->Commit();
-    });
+    output.Commit();
     if (verbose) {
       const std::size_t records = input.AsText().size() / program.record_size;
-      as_output([&] { WriteText(STDERR_FILENO, DecompileSummaryLine(files, records, lines)); });
+      output.AsOutput([&] { WriteText(STDERR_FILENO, DecompileSummaryLine(files, records, lines)); });
     }
   } catch (const InputCutShort&) {
     WriteFailureLine(program.name, input_name, kCutShortWhat);
