@@ -447,6 +447,15 @@ function renderCheck() {
   diagnosticRows.reset(entries.length);
 }
 
+// An empty block of `height` pixels that stands for the rows of a long list
+// not drawn, so that the list scrolls as if they were there.
+function spacerBlock(height) {
+  const block = document.createElement('div');
+  block.style.height = height + 'px';
+  block.setAttribute('aria-hidden', 'true');
+  return block;
+}
+
 let diagnosticList = null;  // {check, entries, counts}
 // A short list is drawn whole (renderCheck sets how many rows are spare).
 const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics);
@@ -454,13 +463,7 @@ const diagnosticRows = new VirtualRows($('diagnostics'), drawDiagnostics);
 function drawDiagnostics(first, last) {
   if (!diagnosticList || diagnosticList.entries.length === 0) return;  // nothing, or "finds nothing"
   const {check, entries, counts} = diagnosticList;
-  const spacer = (height) => {
-    const block = document.createElement('div');
-    block.style.height = height + 'px';
-    block.setAttribute('aria-hidden', 'true');
-    return block;
-  };
-  const children = [spacer(first * ROW)];
+  const children = [spacerBlock(first * ROW)];
   for (let i = first; i < last; i++) {
     const item = document.createElement('div');
     item.setAttribute('role', 'listitem');
@@ -492,7 +495,7 @@ function drawDiagnostics(first, last) {
     }
     children.push(item);
   }
-  children.push(spacer((entries.length - last) * ROW));
+  children.push(spacerBlock((entries.length - last) * ROW));
   $('diagnostics').replaceChildren(...children);
 }
 
@@ -633,15 +636,9 @@ function drawLine(index) {
 }
 
 function drawSource(first, last) {
-  const spacer = (height) => {
-    const block = document.createElement('div');
-    block.style.height = height + 'px';
-    block.setAttribute('aria-hidden', 'true');
-    return block;
-  };
-  const children = [spacer(first * ROW)];
+  const children = [spacerBlock(first * ROW)];
   for (let i = first; i < last; i++) children.push(drawLine(i));
-  children.push(spacer((sourceRows.count - last) * ROW));
+  children.push(spacerBlock((sourceRows.count - last) * ROW));
   $('source').replaceChildren(...children);
 }
 
