@@ -274,4 +274,13 @@ DecompileResult Decompile(Program program, std::string_view records, DecompileFo
   });
 }
 
+// Not yet made: the outline, the records of a line, the fields of a record.
+Outline OutlineOf(std::string_view) { return {}; }
+
+std::vector<std::string_view> KeyNames(Program) { return {}; }
+
+std::vector<std::size_t> RecordsOfLine(Program, std::string_view, std::size_t) { return {}; }
+
+std::vector<RecordField> RecordFields(Program, std::string_view) { return {}; }
+
 }  // namespace tabcompilers

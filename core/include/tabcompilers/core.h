@@ -9,7 +9,10 @@
 //              WriteCheckReport in pieces);
 //   Decompile  a record file into the text that compiles back to it, or a
 //              CSV or JSON view of its records, or the refusal of a file
-//              that no run can leave.
+//              that no run can leave;
+//   OutlineOf, RecordsOfLine, RecordFields  what an editor shows of a table:
+//              its sections and entries, and the records and fields each
+//              line compiles to (with Check's related places and fixes).
 //
 // The library keeps no state between calls and touches no file, signal,
 // stream or working directory: independent calls may run on different
@@ -96,6 +99,32 @@ struct DiagnosticKind {
 // Every kind the program's check finds, errors first, then warnings by name.
 std::vector<DiagnosticKind> DiagnosticKinds(Program program);
 
+// Bytes of a table's text: `length` bytes from column `column` of line
+// `line` (both 1-based, columns in bytes of the line). Only a fix's bytes
+// run on past a line's end.
+struct TextRange {
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::size_t length = 0;
+};
+
+// Another place of the text that a diagnostic is about: the first key or
+// section that a repeated one repeats, or the entry whose error a repeated
+// section meets.
+struct RelatedPlace {
+  TextRange range;
+  std::string message;  // what is there, e.g. "the first 'VcrAdress' of the section"
+};
+
+// A mend the check can state exactly: `range` replaced by `replacement`.
+// It changes what its title says and nothing else: a fix that removes
+// lines a run never reads keeps the record file's bytes.
+struct Fix {
+  std::string title;  // e.g. "Replace 'bulid' with 'build'"
+  TextRange range;    // may run on past the line's end, over whole lines
+  std::string replacement;
+};
+
 struct Diagnostic {
   std::string_view kind;  // the kind's name
   Severity severity;
@@ -103,6 +132,8 @@ struct Diagnostic {
   std::size_t column = 0;  // 1-based, in bytes of the line
   std::size_t length = 0;  // bytes the diagnostic points at; 0 between two bytes
   std::string message;     // English, without "error:" or the kind's name
+  std::optional<RelatedPlace> related{};  // none where the check knows no other place
+  std::optional<Fix> fix{};               // none where the check knows no exact mend
 };
 
 struct CheckOptions {
@@ -188,5 +219,53 @@ struct DecompileResult {
 // standard input.
 DecompileResult Decompile(Program program, std::string_view records, DecompileFormat format = DecompileFormat::kIni,
                           std::string_view file_name = {});
+
+// --- Reading a table as an editor shows it
+
+// The lines of a table as a run reads them: its sections, each with its
+// entries, and the entries before the first section, which no run reads.
+// The same for both programs.
+struct OutlineEntry {
+  std::size_t line = 0;
+  TextRange key;    // the key's bytes, as a run reads them
+  TextRange value;  // the value's bytes (length 0 for an empty value)
+};
+struct OutlineSection {
+  std::size_t line = 0;
+  TextRange name;              // the name's bytes, within the brackets
+  std::size_t last_line = 0;   // the section's last line: the one before the next section, or the text's last
+  std::vector<OutlineEntry> entries;
+};
+struct Outline {
+  std::vector<OutlineEntry> preamble;  // before the first section
+  std::vector<OutlineSection> sections;
+};
+Outline OutlineOf(std::string_view text);
+
+// The key names a run of the program reads in every section, as the table
+// spells them (reltab's seven), or none where every key is the table's own
+// (waretab).
+std::vector<std::string_view> KeyNames(Program program);
+
+// The records a complete run writes for line `line` of `text`, as indexes
+// into Compile's records in order: for a section's line, those the section
+// writes; for an entry's line, each record that reads it (a repeated
+// section reads the entries of the first one of its name). None for any
+// other line. A run that stops early writes fewer records than indexes
+// given: compare them with Compile's record_count.
+std::vector<std::size_t> RecordsOfLine(Program program, std::string_view text, std::size_t line);
+
+// One field of a record, as the CSV and JSON views of the decompiler name it.
+struct RecordField {
+  std::string_view name;  // e.g. "Name", "VcrAdress"
+  std::size_t offset = 0;  // in the record
+  std::size_t size = 0;    // bytes it takes
+  std::string value;       // a number in decimal, a text as its bytes
+};
+
+// The fields of `record`, one record's bytes (Facts(program).record_size of
+// them), in the order they lie. Raises std::invalid_argument for any other
+// size.
+std::vector<RecordField> RecordFields(Program program, std::string_view record);
 
 }  // namespace tabcompilers
