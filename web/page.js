@@ -1099,6 +1099,13 @@ function applyFix(fix) {
     if (size >= reach || line.end === NO_END) break;
   }
   last = Math.min(last, doc.lines.length - 1);
+  if (doc.lines[last].end !== NO_END) {
+    // and the line after the range, which the text after it joins (the
+    // table's last line has no line end, so there is one)
+    const line = doc.lines[++last];
+    pieces.push(bytesOfLine(line), LINE_ENDS[line.end]);
+    size += bytesOfLine(line).length + LINE_ENDS[line.end].length;
+  }
   const region = new Uint8Array(size);
   let at = 0;
   for (const piece of pieces) {
