@@ -658,6 +658,7 @@ CTRL_END = ("keys", Keys.CONTROL, Keys.END)
 #       column and length, which may run over line ends), as a fix button
 #       does, without a fix of the check;
 #   ("fix", kind): the fix button of the first diagnostic of `kind`.
+SIX_SECTIONS = b"".join(b"[S%d]\r\n" % i for i in range(6))
 HEX_TABLE = b"[Tools]\n0A1F=Hammer,01020X0405\n"
 HEX_FIXED = b"[Tools]\n0A1F=Hammer,0102000405\n"
 EDIT_CASES = (
@@ -711,13 +712,19 @@ EDIT_CASES = (
         ((("fix", "unknown-key"),), b"[1.0]\nbuild=7\n"),
         ((CTRL_Z,), b"[1.0]\nbulid=7\n"),
     )),
-    ("the check's fix of a flag's value", "waretab", "items.txt", b"[Shields]\n0A01=Shield,x\n", (
-        ((("fix", "flag-value"),), None),
+    ("the check's fix of a flag's value", "waretab", "items.txt", SIX_SECTIONS + b"[F]\r\n0001=name,x\r\n", (
+        ((("fix", "flag-value"),), SIX_SECTIONS + b"[F]\r\n0001=name,0\r\n"),
     )),
-    ("the check's fix of a repeated key", "reltab", "versions.ini", b"[1.0]\nVcrAdress=1\nvcradress=2\nbuild=3\n", (
-        ((("fix", "repeated-key"),), None),
-        ((CTRL_Z,), b"[1.0]\nVcrAdress=1\nvcradress=2\nbuild=3\n"),
+    ("the check's fix of a repeated key", "reltab", "versions.ini", b"[1.0]\nVcrAdress=1\nsoad=2\nSOAD=3\nbuild=3\n", (
+        ((("fix", "repeated-key"),), b"[1.0]\nVcrAdress=1\nsoad=2\nbuild=3\n"),
+        ((CTRL_Z,), b"[1.0]\nVcrAdress=1\nsoad=2\nSOAD=3\nbuild=3\n"),
     )),
+    ("the check's fix of a repeated section, over lines", "reltab", "versions.ini",
+     b"[v]\nVcrAdress=1\n[V]\nbuild=x\n; note\nsoad=1\n\n[x]\nVcrAdress=3", (
+         ((("fix", "repeated-section"),), b"[v]\nVcrAdress=1\n[V]\n\n[x]\nVcrAdress=3"),
+         ((CTRL_Z,), b"[v]\nVcrAdress=1\n[V]\nbuild=x\n; note\nsoad=1\n\n[x]\nVcrAdress=3"),
+         ((CTRL_Y,), b"[v]\nVcrAdress=1\n[V]\n\n[x]\nVcrAdress=3"),
+     )),
 )
 
 
