@@ -665,13 +665,17 @@ function drawLine(index) {
   gutter.textContent = String(number);
   const text = document.createElement('span');
   text.className = 'text';
+  // the line's own text, isolated, so that a bidirectional control in it
+  // orders it as the editor does and leaves the tags after it
+  const content = document.createElement('span');
+  content.className = 'content';
   const bytes = sourceView.lineBytes(index);
   const found = sourceView.marks(number);
   let at = 0;
   for (const diagnostic of found) {
     const start = Math.min(Math.max(diagnostic.column - 1, at), bytes.length);
     const end = Math.min(Math.max(start + diagnostic.length, start), bytes.length);
-    if (start > at) text.append(decoder.decode(bytes.subarray(at, start)));
+    if (start > at) content.append(decoder.decode(bytes.subarray(at, start)));
     const mark = document.createElement('mark');
     mark.className = diagnostic.severity + (end === start ? ' point' : '');
     mark.dataset.line = String(diagnostic.line);
@@ -680,10 +684,11 @@ function drawLine(index) {
     mark.dataset.kind = diagnostic.kind;
     mark.title = diagnostic.severity + ' [' + diagnostic.kind + ']: ' + diagnostic.message;
     mark.textContent = decoder.decode(bytes.subarray(start, end));
-    text.append(mark);
+    content.append(mark);
     at = end;
   }
-  if (at < bytes.length) text.append(decoder.decode(bytes.subarray(at)));
+  if (at < bytes.length) content.append(decoder.decode(bytes.subarray(at)));
+  text.append(content);
   for (const diagnostic of found) {
     const tag = document.createElement('span');
     tag.className = 'tag ' + diagnostic.severity;
