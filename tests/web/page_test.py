@@ -832,7 +832,7 @@ def check_related(page, path, kind, line):
     finish(problems)
 
 
-def check_typing_large(page, native, path, records, keystrokes="0A1F", pause=0.05):
+def check_typing_large(page, native, path, records, keystrokes="0A1F" * 5, pause=0.05):
     """Typing in a table of `records` records: each keystroke shows at once
     and no long task holds the page meanwhile; the text is checked once
     typing pauses. Prints the figures; the bounds are generous."""
