@@ -505,7 +505,7 @@ function drawDiagnostics(first, last) {
         const ends = check.fixes.textEnds;
         const mend = {title: decoder.decode(texts.subarray(fix > 0 ? ends[2 * fix - 1] : 0, ends[2 * fix])),
                       line: check.fixes.lines[fix], column: check.fixes.columns[fix], length: check.fixes.lengths[fix],
-                      replacement: decoder.decode(texts.subarray(ends[2 * fix], ends[2 * fix + 1]))};
+                      replacement: texts.subarray(ends[2 * fix], ends[2 * fix + 1])};
         const apply = document.createElement('button');
         apply.type = 'button';
         apply.className = 'fix';
@@ -1084,7 +1084,8 @@ function undo(forward = false) {
 }
 
 // A diagnostic's fix: its range (line, byte column, byte length, which may
-// run on over line ends) replaced by its replacement, a step to undo.
+// run on over line ends) replaced by its replacement (bytes, or a text),
+// a step to undo.
 function applyFix(fix) {
   if (edits.version !== edits.checked || edits.timer !== 0) {
     showStatus('The text has changed since its check: the fix waits for the check to catch up.', true);
@@ -1118,7 +1119,8 @@ function applyFix(fix) {
     at += piece.length;
   }
   const start = Math.min(fix.column - 1, size);
-  const replacement = encoder.encode(fix.replacement);
+  // the replacement's bytes as the check gives them, or a text's
+  const replacement = typeof fix.replacement === 'string' ? encoder.encode(fix.replacement) : fix.replacement;
   const mended = new Uint8Array(size - (Math.min(reach, size) - start) + replacement.length);
   mended.set(region.subarray(0, start));
   mended.set(replacement, start);
