@@ -659,6 +659,7 @@ CTRL_END = ("keys", Keys.CONTROL, Keys.END)
 #       does, without a fix of the check;
 #   ("fix", kind): the fix button of the first diagnostic of `kind`.
 SIX_SECTIONS = b"".join(b"[S%d]\r\n" % i for i in range(6))
+LONG_TABLE = b"[Tools]\n" + b"".join(b"%04X=Saw %d,0102030405\n" % (i, i) for i in range(1000))
 HEX_TABLE = b"[Tools]\n0A1F=Hammer,01020X0405\n"
 HEX_FIXED = b"[Tools]\n0A1F=Hammer,0102000405\n"
 EDIT_CASES = (
@@ -683,6 +684,12 @@ EDIT_CASES = (
          b"[Tools]\r\n0A01=Saw,0102030405\r\n0A02=Axe,01020X0405\r\n"),
         ((("select", 3, 15, 1), ("type", "0")), b"[Tools]\r\n0A01=Saw,0102030405\r\n0A02=Axe,0102000405\r\n"),
         ((("select", 2, 1, 0), ("type", Keys.DELETE * 20)), b"[Tools]\r\n0A02=Axe,0102000405\r\n"),
+    )),
+    ("the caret taken past the editor's window, up and down", "waretab", "items.txt", LONG_TABLE, (
+        ((CTRL_END, ("type", Keys.ARROW_UP * 600 + "0")),
+         LONG_TABLE.replace(b"\n0190=Saw 400,", b"\n00190=Saw 400,")),
+        ((("keys", Keys.CONTROL, Keys.HOME), ("type", Keys.ARROW_DOWN * 700 + Keys.DELETE)),
+         LONG_TABLE.replace(b"\n0190=Saw 400,", b"\n00190=Saw 400,").replace(b"\n02BB=Saw 699,", b"\n2BB=Saw 699,")),
     )),
     ("a line after a last line without a line end", "reltab", "versions.ini", b"[1.0]\nbuild=1", (
         ((CTRL_END, ("type", Keys.ENTER + "VcrAdress=$401000")), b"[1.0]\nbuild=1\nVcrAdress=$401000"),
