@@ -737,9 +737,11 @@ function showLine(number) {
 const encoder = new TextEncoder();
 const LINE_ENDS = [new Uint8Array(0), new Uint8Array([10]), new Uint8Array([13, 10]), new Uint8Array([13])];
 const NO_END = 0;
-// A line: {src: its index among the lines read, or -1; bytes; text (one
-// of the two made from the other when first wanted); end: an index into
-// LINE_ENDS}.
+// A line: a line as read, not edited, is its index among the lines read
+// (a number, so that a table of 10^6 lines opens without as many
+// objects); any other, {src: its index among the lines read (a line read
+// whose line end changed), or -1; bytes; text (one of the two made from
+// the other when first wanted); end: an index into LINE_ENDS}.
 let doc = {original: null, lines: [], newEnd: 1};
 
 function endAt(bytes, at) {
@@ -752,17 +754,12 @@ function endAt(bytes, at) {
 // last line end, a last line, empty, so that the text ends as the bytes do.
 function openDocument(bytes, index) {
   const {starts, ends} = index;
-  const lines = new Array(starts.length);
-  let newEnd = 0;
-  for (let i = 0; i < starts.length; i++) {
-    const end = endAt(bytes, ends[i]);
-    if (newEnd === 0) newEnd = end;
-    lines[i] = {src: i, bytes: null, text: null, end};
-  }
-  if (lines.length === 0 || lines[lines.length - 1].end !== NO_END) {
+  const lines = [];
+  for (let i = 0; i < starts.length; i++) lines.push(i);
+  doc = {original: {bytes, starts, ends}, lines, newEnd: starts.length > 0 ? endAt(bytes, ends[0]) || 1 : 1};
+  if (lines.length === 0 || endOfLine(lines[lines.length - 1]) !== NO_END) {
     lines.push({src: -1, bytes: new Uint8Array(0), text: '', end: NO_END});
   }
-  doc = {original: {bytes, starts, ends}, lines, newEnd: newEnd || 1};
   edits.done = [];
   edits.undone = [];
   edits.version = 0;
@@ -772,7 +769,18 @@ function openDocument(bytes, index) {
   showPending();
 }
 
+function endOfLine(line) {
+  return typeof line === 'number' ? endAt(doc.original.bytes, doc.original.ends[line]) : line.end;
+}
+
+// A line as an object, to change.
+function lineObject(line) {
+  return typeof line === 'number' ? {src: line, bytes: null, text: null, end: endOfLine(line)}
+                                  : Object.assign({}, line);
+}
+
 function bytesOfLine(line) {
+  if (typeof line === 'number') return doc.original.bytes.subarray(doc.original.starts[line], doc.original.ends[line]);
   if (line.bytes === null) {
     if (line.src >= 0) {
       const {bytes, starts, ends} = doc.original;
@@ -785,6 +793,7 @@ function bytesOfLine(line) {
 }
 
 function textOfLine(line) {
+  if (typeof line === 'number') return decoder.decode(bytesOfLine(line));
   if (line.text === null) line.text = decoder.decode(bytesOfLine(line));
   return line.text;
 }
@@ -802,9 +811,11 @@ function documentBytes() {
     from = -1;
   };
   for (const line of doc.lines) {
-    if (line.src >= 0 && line.end === endAt(bytes, ends[line.src])) {
-      const start = starts[line.src];
-      const stop = ends[line.src] + LINE_ENDS[line.end].length;
+    const src = typeof line === 'number' ? line : line.src;
+    const end = endOfLine(line);
+    if (src >= 0 && end === endAt(bytes, ends[src])) {
+      const start = starts[src];
+      const stop = ends[src] + LINE_ENDS[end].length;
       size += stop - start;
       if (start === to) {
         to = stop;
@@ -817,8 +828,8 @@ function documentBytes() {
     }
     flush();
     const content = bytesOfLine(line);
-    pieces.push(content, LINE_ENDS[line.end]);
-    size += content.length + LINE_ENDS[line.end].length;
+    pieces.push(content, LINE_ENDS[end]);
+    size += content.length + LINE_ENDS[end].length;
   }
   flush();
   const out = new Uint8Array(size);
@@ -1000,8 +1011,8 @@ function splice(array, at, count, items) {
 function typedLines(at, count, texts) {
   const old = doc.lines;
   const lines = texts.map((text, i) => ({src: -1, bytes: null, text,
-                                         end: i < count - 1 ? old[at + i].end : doc.newEnd}));
-  if (count > 0 && lines.length > 0) lines[lines.length - 1].end = old[at + count - 1].end;
+                                         end: i < count - 1 ? endOfLine(old[at + i]) : doc.newEnd}));
+  if (count > 0 && lines.length > 0) lines[lines.length - 1].end = endOfLine(old[at + count - 1]);
   return lines;
 }
 
@@ -1023,12 +1034,12 @@ function typed() {
   const lines = typedLines(at, count, inserted);
   if (count === 0 && at === doc.lines.length) {
     // lines after the last: it ends as the others now, the last new one as it did
-    const previous = Object.assign({}, doc.lines[at - 1], {end: doc.newEnd});
+    const previous = Object.assign(lineObject(doc.lines[at - 1]), {end: doc.newEnd});
     lines[lines.length - 1].end = NO_END;
     replaceLines(at - 1, 1, [previous, ...lines], {typing: false, before: edits.before, after: selectionOf()});
   } else if (inserted.length === 0 && at + count === doc.lines.length && at > 0) {
     // the last lines removed: the one before them ends the text
-    const before = Object.assign({}, doc.lines[at - 1], {end: NO_END});
+    const before = Object.assign(lineObject(doc.lines[at - 1]), {end: NO_END});
     replaceLines(at - 1, count + 1, [before], {typing: false, before: edits.before, after: selectionOf()});
   } else {
     replaceLines(at, count, lines, {typing: count === 1 && lines.length === 1, before: edits.before,
@@ -1100,17 +1111,17 @@ function applyFix(fix) {
   for (; last < doc.lines.length; last++) {
     const line = doc.lines[last];
     const content = bytesOfLine(line);
-    pieces.push(content, LINE_ENDS[line.end]);
-    size += content.length + LINE_ENDS[line.end].length;
-    if (size >= reach || line.end === NO_END) break;
+    pieces.push(content, LINE_ENDS[endOfLine(line)]);
+    size += content.length + LINE_ENDS[endOfLine(line)].length;
+    if (size >= reach || endOfLine(line) === NO_END) break;
   }
   last = Math.min(last, doc.lines.length - 1);
-  if (doc.lines[last].end !== NO_END) {
+  if (endOfLine(doc.lines[last]) !== NO_END) {
     // and the line after the range, which the text after it joins (the
     // table's last line has no line end, so there is one)
     const line = doc.lines[++last];
-    pieces.push(bytesOfLine(line), LINE_ENDS[line.end]);
-    size += bytesOfLine(line).length + LINE_ENDS[line.end].length;
+    pieces.push(bytesOfLine(line), LINE_ENDS[endOfLine(line)]);
+    size += bytesOfLine(line).length + LINE_ENDS[endOfLine(line)].length;
   }
   const region = new Uint8Array(size);
   let at = 0;
@@ -1126,7 +1137,7 @@ function applyFix(fix) {
   mended.set(replacement, start);
   mended.set(region.subarray(Math.min(reach, size)), start + replacement.length);
   const lines = linesOfBytes(mended);
-  if (doc.lines[last].end !== NO_END && lines.length > 1) lines.pop();  // the empty text after the region's end
+  if (endOfLine(doc.lines[last]) !== NO_END && lines.length > 1) lines.pop();  // the empty text after the region's end
   const before = document.activeElement === $('editor') ? selectionOf() : null;
   const caret = [[first, 0], [first, 0], 'none'];
   replaceLines(first, last - first + 1, lines, {typing: false, before: before || caret, after: caret});
