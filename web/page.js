@@ -617,9 +617,10 @@ function renderSource() {
   editor.hidden = !editing;
   if (editing) {
     editor.setAttribute('aria-label', 'Source of ' + result.name + ', editable');
-    if (!result.edited) {
+    if (!result.edited && !result.placed) {  // a file opened, not one checked again
       source.scrollTop = 0;
       setWindow(0);
+      result.placed = true;
     }
   }
   sourceRows.reset(sourceView.count);
