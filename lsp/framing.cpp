@@ -65,13 +65,28 @@ void FrameReader::Resynchronize() {
   if (next != std::string_view::npos) {
     Consume(next);
   } else {
-    Consume(pending.size() > kLengthHeader.size() ? pending.size() - kLengthHeader.size() : 0);
+    hunting_ = true;
+    Consume(std::min<std::size_t>(pending.size(), 1));
   }
 }
 
 std::optional<Frame> FrameReader::Next() {
   for (;;) {
     std::string_view pending = Pending();
+    if (hunting_) {
+      // After a fault that no "Content-Length" followed: the bytes up to
+      // the next one are dropped without another fault, all but a few that
+      // might begin it.
+      const std::size_t next = FindLengthHeader(pending, 0);
+      if (next == std::string_view::npos) {
+        const std::size_t keep = std::min(pending.size(), kLengthHeader.size() - 1);
+        Consume(pending.size() - keep);
+        return std::nullopt;
+      }
+      Consume(next);
+      hunting_ = false;
+      pending = Pending();
+    }
     // Line ends between frames are no fault (some clients end a body with one).
     std::size_t blanks = 0;
     while (blanks < pending.size() && IsBlank(pending[blanks])) ++blanks;
@@ -144,6 +159,7 @@ std::optional<Frame> FrameReader::Next() {
 }
 
 std::optional<std::string> FrameReader::Finish() const {
+  if (hunting_) return std::nullopt;  // the bytes left were reported with the fault before them
   if (skipping_ > 0) return "the input ends within a body that was too long";
   const std::string_view pending = Pending();
   for (const char c : pending) {

@@ -37,11 +37,13 @@ class FrameReader {
   std::string_view Pending() const { return std::string_view(buffer_).substr(start_); }
   void Consume(std::size_t bytes);
   // Drops the pending bytes up to the next "Content-Length" after the first
-  // byte, or all but a few that might begin one.
+  // byte; where there is none yet, the bytes that come are dropped up to it.
   void Resynchronize();
 
   std::string buffer_;
   std::size_t start_ = 0;
+  // Whether bytes are being dropped up to the next "Content-Length".
+  bool hunting_ = false;
   // A body being skipped because it is too long: bytes still to drop.
   std::size_t skipping_ = 0;
 };
