@@ -29,7 +29,12 @@ void WriteAll(int fd, std::string_view bytes) {
 
 int ServeClient(int input, int output) {
   using Clock = Server::Clock;
-  Server server([output](const std::string& body) { WriteAll(output, FrameOf(body)); });
+  // The header and the body written apart: a body of megabytes is not
+  // copied to put a header before it.
+  Server server([output](const std::string& body) {
+    WriteAll(output, "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    WriteAll(output, body);
+  });
   FrameReader reader;
   std::vector<char> buffer(std::size_t{1} << 20);
   for (;;) {

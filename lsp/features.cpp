@@ -2,6 +2,9 @@
 
 #include <unordered_set>
 
+#include "lsp/json_reader.h"
+#include "lsp/json_text.h"
+
 namespace tabs::lsp {
 namespace {
 
@@ -47,25 +50,49 @@ PublishedCheck DiagnosticsOf(const Document& document, tabcompilers::Program pro
   PublishedCheck published;
   PositionMapper mapper = document.Mapper(encoding);
   const std::string_view source = tabcompilers::Facts(program).name;
+  std::string& out = published.diagnostics;
+  out.clear();
+  out.reserve(check.diagnostics.size() * 320 + 2);
+  out += '[';
+  std::string item;
   for (const tabcompilers::Diagnostic& diagnostic : check.diagnostics) {
     const Range range = mapper.RangeOf({diagnostic.line, diagnostic.column, diagnostic.length});
-    json item = {{"range", RangeJson(range)},
-                 {"severity", diagnostic.severity == tabcompilers::Severity::kError ? 1 : 2},
-                 {"code", diagnostic.kind},
-                 {"source", source},
-                 {"message", diagnostic.message}};
+    item.clear();
+    item += "{\"range\":";
+    AppendJsonRange(item, range);
+    item += diagnostic.severity == tabcompilers::Severity::kError ? ",\"severity\":1" : ",\"severity\":2";
+    item += ",\"code\":";
+    AppendJsonString(item, diagnostic.kind);
+    item += ",\"source\":";
+    AppendJsonString(item, source);
+    item += ",\"message\":";
+    AppendJsonString(item, diagnostic.message);
     if (diagnostic.related) {
-      item["relatedInformation"] = json::array(
-          {{{"location", {{"uri", document.Uri()}, {"range", mapper.RangeJson(diagnostic.related->range)}}},
-            {"message", diagnostic.related->message}}});
+      item += ",\"relatedInformation\":[{\"location\":{\"uri\":";
+      AppendJsonString(item, document.Uri());
+      item += ",\"range\":";
+      AppendJsonRange(item, mapper.RangeOf(diagnostic.related->range));
+      item += "},\"message\":";
+      AppendJsonString(item, diagnostic.related->message);
+      item += "}]";
     }
     if (diagnostic.fix) {
-      json edit = {{"range", mapper.RangeJson(diagnostic.fix->range)}, {"newText", diagnostic.fix->replacement}};
-      item["data"] = {{"fix", {{"title", diagnostic.fix->title}, {"edit", edit}}}};
-      published.fixable.push_back({range, item, diagnostic.fix->title, std::move(edit)});
+      const Range edit_range = mapper.RangeOf(diagnostic.fix->range);
+      item += ",\"data\":{\"fix\":{\"title\":";
+      AppendJsonString(item, diagnostic.fix->title);
+      item += ",\"edit\":{\"range\":";
+      AppendJsonRange(item, edit_range);
+      item += ",\"newText\":";
+      AppendJsonString(item, diagnostic.fix->replacement);
+      item += "}}}}";
+      published.fixable.push_back({range, item, diagnostic.fix->title, edit_range, diagnostic.fix->replacement});
+    } else {
+      item += '}';
     }
-    published.diagnostics.push_back(std::move(item));
+    if (out.size() > 1) out += ',';
+    out += item;
   }
+  out += ']';
   return published;
 }
 
@@ -73,11 +100,12 @@ json CodeActionsOf(const std::string& uri, const std::vector<Fixable>& fixable, 
   json actions = json::array();
   for (const Fixable& fix : fixable) {
     if (!Meets(fix.range, range)) continue;
+    const json edit = {{"range", RangeJson(fix.edit_range)}, {"newText", fix.new_text}};
     actions.push_back({{"title", fix.title},
                        {"kind", "quickfix"},
-                       {"diagnostics", json::array({fix.diagnostic})},
+                       {"diagnostics", json::array({ReadJson(fix.diagnostic).value})},
                        {"isPreferred", true},
-                       {"edit", {{"changes", {{uri, json::array({fix.edit})}}}}}});
+                       {"edit", {{"changes", {{uri, json::array({edit})}}}}}});
   }
   return actions;
 }

@@ -18,14 +18,15 @@ namespace tabs::lsp {
 
 // A published diagnostic that has a fix, as the quick fix needs it.
 struct Fixable {
-  Range range;                 // the diagnostic's
-  nlohmann::json diagnostic;   // as published
+  Range range;              // the diagnostic's
+  std::string diagnostic;   // its JSON, as published
   std::string title;
-  nlohmann::json edit;         // the TextEdit: range and newText
+  Range edit_range;         // the fix's
+  std::string new_text;
 };
 
 struct PublishedCheck {
-  nlohmann::json diagnostics = nlohmann::json::array();
+  std::string diagnostics = "[]";  // the JSON array, written straight (json_text.h)
   std::vector<Fixable> fixable;
 };
 

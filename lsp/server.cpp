@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lsp/hover.h"
+#include "lsp/json_text.h"
 #include "lsp/params.h"
 
 namespace tabs::lsp {
@@ -408,7 +409,7 @@ void Server::RunDue(Clock::time_point now) {
 
 void Server::Publish(Open& open) {
   const Document& document = open.document;
-  json diagnostics = json::array();
+  std::string diagnostics = "[]";
   if (const auto program = ProgramOf(document)) {
     PublishedCheck published = DiagnosticsOf(document, *program, CheckOf(document, *program), encoding_);
     diagnostics = std::move(published.diagnostics);
@@ -419,8 +420,16 @@ void Server::Publish(Open& open) {
                    ": not checked: no program known for it (name it items.* or versions.*, start it with the line "
                    "'; program: waretab' or '; program: reltab', or set tabcompilers.program)");
   }
-  Notify("textDocument/publishDiagnostics",
-         {{"uri", document.Uri()}, {"version", document.Version()}, {"diagnostics", std::move(diagnostics)}});
+  // Written straight, as the diagnostics are: the one large message.
+  std::string message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+  AppendJsonString(message, document.Uri());
+  message += ",\"version\":";
+  AppendJsonNumber(message, document.Version());
+  message += ",\"diagnostics\":";
+  if (diagnostics.size() > 2) message.reserve(message.size() + diagnostics.size() + 2);
+  message += diagnostics;
+  message += "}}";
+  send_(message);
 }
 
 // --- Requests on a document
