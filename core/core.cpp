@@ -141,6 +141,7 @@ CheckResult Check(Program program, std::string_view text, const CheckOptions& op
     class Results final : public tabs::DiagnosticSink {
      public:
       explicit Results(std::vector<Diagnostic>& diagnostics) : diagnostics_(diagnostics) {}
+      bool TakesRelated() const override { return true; }
       void Add(tabs::Diagnostic&& diagnostic) override {
         Diagnostic& added = diagnostics_.emplace_back(
             Diagnostic{diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()), diagnostic.place.line,

@@ -58,7 +58,8 @@ struct Address {
 
 class VersionsCheck {
  public:
-  explicit VersionsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+  explicit VersionsCheck(DiagnosticSink& diagnostics)
+      : diagnostics_(diagnostics), related_(diagnostics.TakesRelated()) {}
 
   // Hands each diagnostic on as it is found, in line order: those at a
   // section's own line before those of its entries.
@@ -119,9 +120,13 @@ class VersionsCheck {
         WarnUnread(entry);
       } else if (firsts[*key] != &entry) {
         const WalkedEntry& first = *firsts[*key];
-        Add(kRepeatedKey, entry.At(entry.key),
-            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(first.line) +
-                ": this line is never read",
+        std::string text = "key " + QuotedExcerpt(entry.key) + " repeats the one at line " +
+                           std::to_string(first.line) + ": this line is never read";
+        if (!related_) {
+          Add(kRepeatedKey, entry.At(entry.key), std::move(text));
+          continue;
+        }
+        Add(kRepeatedKey, entry.At(entry.key), std::move(text),
             RelatedPlace{first.At(first.key), "the first key " + QuotedExcerpt(first.key) + " of the section"},
             Removal("Remove this line, which is never read", WholeLine(entry, end_)));
       } else {
@@ -157,6 +162,10 @@ class VersionsCheck {
   // A value that is no integer text, `what` as the text names it: the fix
   // writes the number stored in its place.
   void WarnNotInteger(const WalkedEntry& entry, const std::string& what, std::string stored) {
+    if (!related_) {
+      Add(kNotInteger, entry.At(entry.value), what + " is not an integer text: " + stored + " is stored");
+      return;
+    }
     std::string title = entry.value.empty() ? "Write '" + stored + "', the value stored"
                                             : "Replace " + QuotedExcerpt(entry.value) + " with '" + stored +
                                                   "', the value stored";
@@ -170,7 +179,7 @@ class VersionsCheck {
     Rare<Fix> fix;
     if (const std::optional<Text> name = ClosestName(entry.key, kVersionKeyNames)) {
       text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
-      fix = Fix{"Replace " + QuotedExcerpt(entry.key) + " with " + QuotedExcerpt(*name), entry.At(entry.key),
+      if (related_) fix = Fix{"Replace " + QuotedExcerpt(entry.key) + " with " + QuotedExcerpt(*name), entry.At(entry.key),
                 std::string(*name)};
     }
     Add(kUnknownKey, entry.At(entry.key), std::move(text), {}, std::move(fix));
@@ -186,7 +195,8 @@ class VersionsCheck {
     const std::string subject =
         "section " + QuotedExcerpt(section.name) + " repeats the section at line " + std::to_string(repeated.line);
     const Address& address = addresses_[first];
-    const auto first_section = [&repeated](const char* what) {
+    const auto first_section = [&](const char* what) -> Rare<RelatedPlace> {
+      if (!related_) return {};
       return RelatedPlace{repeated.At(repeated.name), "the first section " + QuotedExcerpt(repeated.name) + what};
     };
     switch (address.state) {
@@ -195,8 +205,9 @@ class VersionsCheck {
           Add(kRepeatedSection, section.At(section.name),
               subject + ": it reads that section's keys again, and its own lines are never read",
               first_section(", whose keys are read"),
-              Removal("Remove the lines of this section, which are never read",
-                      WholeLines(entries.front(), entries.back(), end_)));
+              related_ ? Removal("Remove the lines of this section, which are never read",
+                                 WholeLines(entries.front(), entries.back(), end_))
+                       : Rare<Fix>());
         }
         break;
       case Address::State::kMissing:
@@ -207,12 +218,14 @@ class VersionsCheck {
         Add(kInvalidRepeat, section.At(section.name),
             subject + " and reads its keys: VcrAdress " + QuotedExcerpt(address.text) + " at line " +
                 std::to_string(address.line) + " is not an integer text",
-            RelatedPlace{address.place, "the VcrAdress that is not an integer text"});
+            related_ ? RelatedPlace{address.place, "the VcrAdress that is not an integer text"}
+                     : Rare<RelatedPlace>());
         break;
     }
   }
 
   DiagnosticSink& diagnostics_;
+  bool related_;               // whether the sink takes related places and fixes
   const char* end_ = nullptr;  // of the file
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<Address> addresses_;       // for each of them; set for the first of each name

@@ -178,7 +178,7 @@ void WarnValue(const WalkedEntry& walked, ValueForm form, std::size_t number, Di
     // '0' keeps the record's bytes, unless a later section may read the
     // character as a hex digit.
     Rare<Fix> fix;
-    if (number >= kFlagOnlySections) {
+    if (number >= kFlagOnlySections && diagnostics.TakesRelated()) {
       fix = Fix{"Replace the flag character " + QuotedExcerpt(flag) + " with '0', the flag stored", walked.At(flag),
                 "0"};
     }
@@ -199,7 +199,7 @@ constexpr std::size_t kSectionNumbers = 256;
 
 class ItemsCheck {
  public:
-  explicit ItemsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+  explicit ItemsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics), related_(diagnostics.TakesRelated()) {}
 
   // Hands each diagnostic on as it is found, in line order: those at a
   // section's own line before those of its entries.
@@ -258,7 +258,9 @@ class ItemsCheck {
         Add(kRepeatedKey, entry.At(entry.key),
             "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(repeated.line) +
                 ": its record takes that line's value, and this line's value is never read",
-            RelatedPlace{repeated.At(repeated.key), "the first key " + QuotedExcerpt(repeated.key) + " of the section"});
+            related_ ? RelatedPlace{repeated.At(repeated.key),
+                                    "the first key " + QuotedExcerpt(repeated.key) + " of the section"}
+                     : Rare<RelatedPlace>());
         continue;
       }
       const EntryName name{entry.key};
@@ -290,22 +292,26 @@ class ItemsCheck {
     if (const std::optional<Failure>& failure = FirstFailure(first, form)) {
       text += later_default ? ", and converts that one's keys as " : " and converts its keys as ";
       Add(kInvalidRepeat, section.At(section.name), text + as + ": " + failure->text,
-          RelatedPlace{failure->place, "the first entry of section " + QuotedExcerpt(repeated.name) +
-                                           " that stops the run as " + as});
+          related_ ? RelatedPlace{failure->place, "the first entry of section " + QuotedExcerpt(repeated.name) +
+                                                      " that stops the run as " + as}
+                   : Rare<RelatedPlace>());
     } else {
       text += ": as " + as + " it converts ";
       text += later_default ? "that one's keys" : "that section's keys again";
       Rare<Fix> fix;
-      if (!entries.empty()) {
+      Rare<RelatedPlace> related;
+      if (related_) {
+        related = RelatedPlace{repeated.At(repeated.name),
+                               "the first section " + QuotedExcerpt(repeated.name) +
+                                   (later_default ? ", which is left out and whose keys are read"
+                                                  : ", whose keys are read")};
+      }
+      if (related_ && !entries.empty()) {
         fix = Removal("Remove the lines of this section, which are never read",
                       WholeLines(entries.front(), entries.back(), end_));
       }
       Add(later_default ? kRepeatedDefault : kRepeatedSection, section.At(section.name),
-          text + ", and its own lines are never read",
-          RelatedPlace{repeated.At(repeated.name),
-                       "the first section " + QuotedExcerpt(repeated.name) +
-                           (later_default ? ", which is left out and whose keys are read" : ", whose keys are read")},
-          std::move(fix));
+          text + ", and its own lines are never read", std::move(related), std::move(fix));
     }
   }
 
@@ -348,6 +354,7 @@ class ItemsCheck {
   }
 
   DiagnosticSink& diagnostics_;
+  bool related_;               // whether the sink takes related places and fixes
   const char* end_ = nullptr;  // of the file
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<bool> has_keys_;           // for each of them

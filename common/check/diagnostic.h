@@ -113,6 +113,10 @@ struct Diagnostic {
 class DiagnosticSink {
  public:
   virtual void Add(Diagnostic&& diagnostic) = 0;
+  // Whether the diagnostics' related places and fixes are wanted: a check
+  // makes them only then, so that a report, which shows neither, costs no
+  // more for them.
+  virtual bool TakesRelated() const { return false; }
 
  protected:
   ~DiagnosticSink() = default;
@@ -122,6 +126,7 @@ class DiagnosticSink {
 class DiagnosticList final : public DiagnosticSink {
  public:
   void Add(Diagnostic&& diagnostic) override { diagnostics.push_back(std::move(diagnostic)); }
+  bool TakesRelated() const override { return true; }
   std::vector<Diagnostic> diagnostics;
 };
 

@@ -119,11 +119,12 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
 }
 
 void WarnPreamble(const PreambleEntries& preamble, const char* end, DiagnosticSink& diagnostics) {
+  const bool related = diagnostics.TakesRelated();
   for (const WalkedEntry& entry : preamble) {
     diagnostics.Add({&kEntryBeforeSection, entry.At(entry.key),
                      "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read",
                      {},
-                     Removal("Remove this line, which is never read", WholeLine(entry, end))});
+                     related ? Removal("Remove this line, which is never read", WholeLine(entry, end)) : Rare<Fix>()});
   }
 }
 

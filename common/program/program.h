@@ -47,6 +47,7 @@ inline CheckCounts RunProgramCheck(CheckRun check, std::string_view file_bytes, 
   class Shown final : public DiagnosticSink {
    public:
     Shown(const WarningSwitches& switches, DiagnosticSink& next) : switches_(switches), next_(next) {}
+    bool TakesRelated() const override { return next_.TakesRelated(); }
     void Add(Diagnostic&& diagnostic) override {
       if (!switches_.Shows(*diagnostic.kind)) return;
       ++(diagnostic.severity() == Severity::kError ? counts.errors : counts.warnings);
