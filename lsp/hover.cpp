@@ -53,19 +53,10 @@ std::string Padded(std::string_view text, std::size_t width) {
 std::string HexRows(std::string_view bytes) {
   std::string out;
   char cell[32];
-  bool collapsed = false;
   for (std::size_t row = 0; row < bytes.size(); row += 16) {
-    const std::size_t end = std::min(row + 16, bytes.size());
-    // A row the same as the one before, as a whole run of them, is one
-    // "*" (as hexdump -C writes it): a record is mostly zeros.
-    if (row >= 16 && end - row == 16 && bytes.substr(row, 16) == bytes.substr(row - 16, 16)) {
-      if (!collapsed) out += "*\n";
-      collapsed = true;
-      continue;
-    }
-    collapsed = false;
     std::snprintf(cell, sizeof cell, "%04zx ", row);
     out += cell;
+    const std::size_t end = std::min(row + 16, bytes.size());
     for (std::size_t i = row; i < row + 16; ++i) {
       if (i < end) {
         std::snprintf(cell, sizeof cell, " %02x", static_cast<unsigned char>(bytes[i]));
@@ -81,8 +72,7 @@ std::string HexRows(std::string_view bytes) {
     }
     out += "|\n";
   }
-  std::snprintf(cell, sizeof cell, "%04zx\n", bytes.size());
-  return out + cell;
+  return out;
 }
 
 json HoverOf(const Document& document, tabcompilers::Program program, const tabcompilers::Outline& outline,

@@ -21,9 +21,10 @@ inline constexpr std::size_t kMaxHoverRecords = 8;
 nlohmann::json HoverOf(const Document& document, tabcompilers::Program program, const tabcompilers::Outline& outline,
                        const tabcompilers::CompileResult& compiled, std::size_t line);
 
-// `bytes` as hexdump -C shows them: rows of 16 in hex, each after its
-// offset and before its printable ASCII ('.' for other bytes); a run of
-// rows equal to the one before as one "*"; and last the size.
+// `bytes` as rows of 16 in hex, each after its offset and before its
+// printable ASCII ('.' for other bytes). Every row is written, zeros too,
+// so that a reader of the hover has all the bytes without rules of
+// elision.
 std::string HexRows(std::string_view bytes);
 
 }  // namespace tabs::lsp

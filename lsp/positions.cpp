@@ -51,7 +51,8 @@ std::size_t UnitsOf(std::string_view bytes, Encoding encoding) {
 }
 
 std::size_t ByteOfUnits(std::string_view line, std::size_t units, Encoding encoding) {
-  if (encoding == Encoding::kUtf8) return std::min(units, line.size());
+  // In UTF-8 a count within a character is taken to the character's start.
+  if (encoding == Encoding::kUtf8) return CharacterBoundary(line, std::min(units, line.size()), false);
   std::size_t at = 0;
   while (at < line.size() && units > 0) {
     std::size_t length = 1;
@@ -119,8 +120,6 @@ std::string_view LineIndex::LineText(std::string_view text, std::size_t line) co
 PositionMapper::PositionMapper(std::string_view text, const LineIndex& lines, Encoding encoding)
     : text_(text), lines_(lines), encoding_(encoding), bom_(text.starts_with("\xEF\xBB\xBF") ? 3 : 0) {}
 
-namespace {
-
 // Where the character that holds byte `at` of `line` starts (`at` itself
 // where it starts one or no valid sequence covers it), or with `round_up`
 // where it ends.
@@ -133,8 +132,6 @@ std::size_t CharacterBoundary(std::string_view line, std::size_t at, bool round_
   return at;
 }
 
-}  // namespace
-
 Position PositionMapper::PositionOf(std::size_t offset, bool round_up) {
   offset = std::min(offset, text_.size());
   const std::size_t line = lines_.LineOf(offset);
@@ -143,8 +140,7 @@ Position PositionMapper::PositionOf(std::size_t offset, bool round_up) {
   // An offset within the line end is the line's end; one within a
   // character (a byte column in the middle of one) is that character's
   // start, or its end for the end of a range, so that the range covers it.
-  std::size_t in_line = std::min(offset - start, content.size());
-  if (encoding_ == Encoding::kUtf16) in_line = CharacterBoundary(content, in_line, round_up);
+  const std::size_t in_line = CharacterBoundary(content, std::min(offset - start, content.size()), round_up);
   if (line != cursor_line_ || in_line < cursor_offset_) {
     cursor_line_ = line;
     cursor_offset_ = 0;

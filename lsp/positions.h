@@ -45,8 +45,14 @@ std::size_t UnitsOf(std::string_view bytes, Encoding encoding);
 
 // The byte offset in `line` (its text without the line end) that `units`
 // characters reach: the line's end where they run past it, and a
-// character's start where they end within it (half a surrogate pair).
+// character's start where they end within it (half a surrogate pair, or
+// in UTF-8 a byte within a character).
 std::size_t ByteOfUnits(std::string_view line, std::size_t units, Encoding encoding);
+
+// Where the character that holds byte `at` of `line` starts (`at` itself
+// where it starts one or no valid sequence covers it), or with `round_up`
+// where it ends: a position names no place within a character.
+std::size_t CharacterBoundary(std::string_view line, std::size_t at, bool round_up);
 
 // Where each line of a text starts, kept up to date across edits.
 class LineIndex {

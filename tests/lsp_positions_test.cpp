@@ -46,7 +46,8 @@ TEST(LspPositions, FindsTheByteOfACharacter) {
       {3, 5}, {4, 6}, {5, 8}, {6, 9}, {7, 10}, {100, 10},  // past the end: the line's end
   };
   for (const Case& c : cases) EXPECT_EQ(ByteOfUnits(line, c.units, Encoding::kUtf16), c.byte) << c.units;
-  EXPECT_EQ(ByteOfUnits(line, 3, Encoding::kUtf8), 3U);
+  EXPECT_EQ(ByteOfUnits(line, 3, Encoding::kUtf8), 1U);  // within the emoji: its start
+  EXPECT_EQ(ByteOfUnits(line, 5, Encoding::kUtf8), 5U);
   EXPECT_EQ(ByteOfUnits(line, 100, Encoding::kUtf8), line.size());
 }
 
@@ -109,6 +110,7 @@ TEST(LspPositions, MapsTheLibrarysColumnsBothWays) {
       {{1, 2, 4}, Encoding::kUtf16, {{0, 2}, {0, 4}}},              // the emoji
       {{1, 2, 4}, Encoding::kUtf8, {{0, 4}, {0, 8}}},
       {{1, 3, 1}, Encoding::kUtf16, {{0, 2}, {0, 4}}},              // within the emoji: all of it
+      {{1, 3, 1}, Encoding::kUtf8, {{0, 4}, {0, 8}}},
       {{2, 1, 2}, Encoding::kUtf16, {{1, 0}, {1, 1}}},              // ä
       {{2, 5, 3}, Encoding::kUtf16, {{1, 3}, {1, 4}}},              // €
       {{2, 8, 0}, Encoding::kUtf16, {{1, 4}, {1, 4}}},              // at the line's end
