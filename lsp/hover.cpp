@@ -48,6 +48,18 @@ std::string Padded(std::string_view text, std::size_t width) {
   return out;
 }
 
+// The first error of the check: where a run stops.
+struct Stop {
+  std::optional<tabcompilers::Diagnostic> error;
+};
+
+Stop StopOf(tabcompilers::Program program, std::string_view text) {
+  for (tabcompilers::Diagnostic& diagnostic : tabcompilers::Check(program, text).diagnostics) {
+    if (diagnostic.severity == tabcompilers::Severity::kError) return {std::move(diagnostic)};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string HexRows(std::string_view bytes) {
@@ -94,6 +106,7 @@ json HoverOf(const Document& document, tabcompilers::Program program, const tabc
     text = std::string(what) + (records.size() == 1 ? " 1 record" : " " + std::to_string(records.size()) + " records") +
            " of " + std::string(facts.default_output) + ".\n";
     std::size_t shown = 0;
+    std::optional<Stop> stop;  // found once, for the first record not written
     for (const std::size_t index : records) {
       if (shown == kMaxHoverRecords) {
         text += "\n…and " + std::to_string(records.size() - shown) + " more.\n";
@@ -104,8 +117,12 @@ json HoverOf(const Document& document, tabcompilers::Program program, const tabc
       text += "\n**Record " + std::to_string(index + 1) + "** (offset " + std::to_string(offset) + ")";
       if (index >= compiled.record_count) {
         text += " is not written: the run stops before it";
+        if (!stop) stop = StopOf(program, document.Text());
+        if (stop->error) {
+          text += ", at line " + std::to_string(stop->error->line) + ": " + stop->error->message;
+        }
         if (compiled.failure) {
-          text += " with " + compiled.failure->class_name + ": " + compiled.failure->message;
+          text += "\n\nThe run reports: " + compiled.failure->class_name + ": " + compiled.failure->message + ".";
         }
         text += "\n";
         continue;
