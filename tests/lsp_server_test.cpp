@@ -3,6 +3,7 @@
 // debounced diagnostics, and fields of the wrong type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -172,6 +173,46 @@ TEST_F(LspServer, PublishesAtOnceOnOpenAndAfterTheDebounceOnChange) {
   EXPECT_EQ(diagnostic["code"], "unknown-key");
   EXPECT_EQ(diagnostic["range"], json({{"start", {{"line", 2}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 7}}}}));
   EXPECT_FALSE(server_.NextDue());
+}
+
+TEST_F(LspServer, CompletesKeysAndSectionNamesWhereTheyAreTyped) {
+  Initialize();
+  const std::string uri = "file:///t/versions.ini";
+  Handle({Note("textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"version", 1},
+                                                          {"text", "[v1]\nVcrAdress=1\nmine=2\nMINE=3\n[v2]\n  bu\n[\n; v\nx=v\n"}}}})});
+  struct Case {
+    int line;
+    int character;
+    std::vector<std::string> labels;  // in the order given
+    int replaced_from;                // the character the completion replaces from
+  } const cases[] = {
+      {5, 4, {"build"}, 2},                   // after blanks: the key typed so far
+      {5, 2, {"build", "version", "VcrString", "VcrAdress", "soad", "moad", "unicode", "mine", "x"}, 2},
+      {6, 1, {"v1", "v2"}, 1},                // after "[": the sections used
+      {7, 3, {}, 0},                          // in a comment
+      {8, 3, {}, 0},                          // in a value
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    const json list = Request(++id, "textDocument/completion",
+                              {{"textDocument", {{"uri", uri}}}, {"position", {{"line", c.line}, {"character", c.character}}}})["result"];
+    std::vector<std::string> labels;
+    for (const json& item : list["items"]) {
+      labels.push_back(item["label"]);
+      EXPECT_EQ(item["textEdit"]["range"]["start"]["character"], c.replaced_from) << item;
+      EXPECT_EQ(item["textEdit"]["range"]["end"]["character"], c.character) << item;
+    }
+    // reltab's own names may come in any order among themselves; the
+    // table's keys come after them, "mine" once however it is spelled.
+    if (c.labels.size() > 2) {
+      std::sort(labels.begin(), labels.begin() + 7);
+      std::vector<std::string> expected = c.labels;
+      std::sort(expected.begin(), expected.begin() + 7);
+      EXPECT_EQ(labels, expected) << c.line;
+    } else {
+      EXPECT_EQ(labels, c.labels) << c.line;
+    }
+  }
 }
 
 }  // namespace
