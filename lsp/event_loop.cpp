@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -58,7 +60,10 @@ int ServeClient(int input, int output) {
       if (got == 0) {
         // The client is gone: what is left of a frame is reported (where
         // the client may still read it) and the server ends.
-        if (const auto fault = reader.Finish()) server.LogFault(*fault);
+        if (const auto fault = reader.Finish()) {
+          std::fprintf(stderr, "tabcompilers-lsp: %s\n", fault->c_str());
+          server.LogFault(*fault);
+        }
         return server.ExitCode();
       }
       if (got > 0) {
