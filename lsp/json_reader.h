@@ -1,11 +1,13 @@
-// The JSON of the messages a client sends, read into nlohmann::json.
+// The JSON of the messages a client sends, read by nlohmann::json's own
+// parser.
 //
-// nlohmann's own parser refuses strings that are not valid UTF-8, but a
-// table's text is bytes, and a client that holds a file with stray bytes
-// sends them as they are: this reader keeps a string's bytes as they come
-// (decoding only the escapes), so that the document is the file. It also
-// keeps the text of the top-level "id" as written, so that an answer gives
-// back an id too large for any C++ integer unchanged.
+// The protocol's messages are UTF-8, and nlohmann's parser refuses a string
+// that is not. A client that holds a file with stray bytes may still send
+// them as they are (the table's own bytes): such a message is read with each
+// byte that starts no valid UTF-8 sequence taken as U+FFFD, as a client
+// that decodes the file shows it, rather than refused whole, and the
+// document then holds U+FFFD there. An id is given back as nlohmann writes
+// it; one that is neither a string nor an integer of 64 bits is no valid id.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +25,9 @@ struct JsonError : std::runtime_error {
 
 struct ReadMessage {
   nlohmann::json value;
-  // The "id" member of the top-level object as its bytes stand in the
-  // message (a number's digits as sent, a string re-encoded); empty where
-  // there is none.
+  // The "id" member of the top-level object as JSON text, for the answer;
+  // empty where there is none or it is no valid id (neither a string nor
+  // an integer).
   std::string id_text;
 };
 

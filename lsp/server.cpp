@@ -127,9 +127,9 @@ void Server::HandleMessage(const ReadMessage& message, Clock::time_point now) {
   }
   const auto id = value.find("id");
   const auto method = value.find("method");
-  const bool valid_id = id != value.end() && (id->is_number() || id->is_string());
+  const bool valid_id = id != value.end() && (id->is_number_integer() || id->is_string());
   if (id != value.end() && !valid_id) {
-    ReplyError("null", error_code::kInvalidRequest, "the id is neither a number nor a string");
+    ReplyError("null", error_code::kInvalidRequest, "the id is neither an integer nor a string");
     return;
   }
   if (method == value.end()) {

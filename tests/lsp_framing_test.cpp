@@ -64,23 +64,27 @@ TEST(LspFraming, RefusesAHeaderWithoutEnd) {
             (std::vector<std::string>{"!a header block of more than 64 KiB without an empty line", "{}"}));
 }
 
-TEST(LspJson, KeepsTheBytesOfStrings) {
-  const ReadMessage read = ReadJson("{\"text\": \"a\xFF\xC3\\u00e4\\ud83d\\ude00\\ud800x\\n\", \"id\": 1}");
-  EXPECT_EQ(read.value["text"], "a\xFF\xC3\xC3\xA4\xF0\x9F\x98\x80\xEF\xBF\xBDx\n");
-  // Written back as UTF-8: the stray bytes replaced.
-  EXPECT_EQ(WriteJson(read.value["text"]), "\"a\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA4\xF0\x9F\x98\x80\xEF\xBF\xBDx\\n\"");
+TEST(LspJson, ReadsStrayBytesAsReplacementCharacters) {
+  // A byte that starts no UTF-8 sequence (a table's own byte sent as it
+  // is) reads as U+FFFD; the escapes are nlohmann's to decode.
+  const ReadMessage read = ReadJson("{\"text\": \"a\xFF\xC3\\u00e4\\ud83d\\ude00\xF0\x9F\x98\x80x\\n\", \"id\": 1}");
+  EXPECT_EQ(read.value["text"], "a\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA4\xF0\x9F\x98\x80\xF0\x9F\x98\x80x\n");
+  EXPECT_EQ(WriteJson(read.value["text"]), "\"a\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA4\xF0\x9F\x98\x80\xF0\x9F\x98\x80x\\n\"");
 }
 
-TEST(LspJson, KeepsTheIdAsWritten) {
+TEST(LspJson, GivesBackAnIdThatIsAStringOrAnInteger) {
   struct Case {
     std::string message;
     std::string id_text;
   } const cases[] = {
-      {R"({"id": 123456789012345678901234567890})", "123456789012345678901234567890"},
+      {R"({"id": 18446744073709551615})", "18446744073709551615"},
       {R"({"id": -5, "method": "x"})", "-5"},
       {R"({"id": "a\u0041"})", "\"aA\""},
       {R"({"params": {"id": 1}})", ""},
-      {R"({"id": 1e400})", "1e400"},
+      {R"({"id": 123456789012345678901234567890})", ""},  // beyond 64 bits: no valid id
+      {R"({"id": 1.5})", ""},
+      {R"({"id": 1e400})", ""},
+      {R"({"id": null})", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadJson(c.message).id_text, c.id_text) << c.message;
 }
