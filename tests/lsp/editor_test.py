@@ -36,7 +36,8 @@ TABLE = """\
 
 
 def configuration(doc, editor):
-    lines = open(doc, encoding="utf-8").read().split("\n")
+    with open(doc, encoding="utf-8") as f:
+        lines = f.read().split("\n")
     for i, line in enumerate(lines):
         if line.strip() == f"<!-- editor-config: {editor} -->":
             end = lines.index("```", i + 2)
