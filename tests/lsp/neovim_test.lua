@@ -70,30 +70,38 @@ local function client_of(buf)
   end
 end
 
--- The bytes of the hex rows of a hover's code blocks, as "01 02 ..." text.
+-- The bytes of the hex rows of a hover's code blocks, as "01 02 ..." text:
+-- a block whose every row is an offset and bytes.
 local function hover_hex(result)
   local value = result and result.contents and (result.contents.value or result.contents) or ""
   if type(value) ~= "string" then
     return ""
   end
-  local bytes, inside = {}, false
+  local bytes, block, inside = {}, {}, false
   for line in (value .. "\n"):gmatch("(.-)\n") do
     if line:match("^```") then
-      inside = not inside
-    elseif inside then
-      local first = true
-      for token in line:gmatch("%S+") do
-        if first then
-          first = false
-          if not token:match("^%x+:?$") then
-            break
-          end
-        elseif token:match("^%x%x$") then
-          table.insert(bytes, token:lower())
-        else
-          break
+      if inside then
+        local all_hex = #block > 0
+        for _, row in ipairs(block) do
+          all_hex = all_hex and row:match("^%s*%x+:?%s+%x%x") ~= nil
         end
+        for _, row in ipairs(all_hex and block or {}) do
+          local first = true
+          for token in row:gmatch("%S+") do
+            if first then
+              first = false
+            elseif token:match("^%x%x$") then
+              table.insert(bytes, token:lower())
+            else
+              break
+            end
+          end
+        end
+        block = {}
       end
+      inside = not inside
+    elseif inside and line:match("%S") then
+      table.insert(block, line)
     end
   end
   return table.concat(bytes, " ")

@@ -462,10 +462,12 @@ def hover_bytes(hover):
     text = contents["value"] if isinstance(contents, dict) else str(contents)
     data = bytearray()
     for block in re.findall(r"```[^\n]*\n(.*?)```", text, re.S):
-        for row in block.split("\n"):
+        rows = [row for row in block.split("\n") if row.strip()]
+        # A block of hex rows: each an offset, then the bytes.
+        if not rows or not all(re.match(r"\s*[0-9a-fA-F]+:?\s+[0-9a-fA-F]{2}(\s|$)", row) for row in rows):
+            continue
+        for row in rows:
             tokens = row.split()
-            if len(tokens) < 2 or not re.fullmatch(r"[0-9a-fA-F]+:?", tokens[0]):
-                continue
             for token in tokens[1:]:
                 if not re.fullmatch(r"[0-9a-fA-F]{2}", token):
                     break
@@ -536,16 +538,33 @@ class HoverTest(ServerTest):
                 self.assertEqual(hover_bytes(hover), b"", hover)
 
     def test_record_a_failed_run_leaves_unwritten(self):
+        # The records before the error are those the failed run writes; the
+        # others say why they are not written: the check's message or the
+        # run's report.
         text = b"[A]\n0A01=x,0102030405\n0A02=y,01020X0405\n0A03=z,0102030405\n"
-        message = check_json("waretab", text)[0]["message"]
+        check_message = check_json("waretab", text)[0]["message"]
+        folder = tempfile.mkdtemp(prefix="lsp-run-")
+        try:
+            with open(os.path.join(folder, "items.txt"), "wb") as f:
+                f.write(text)
+            run = subprocess.run([PROGRAMS["waretab"]], cwd=folder, stderr=subprocess.PIPE)
+            report = run.stderr.decode("utf-8").strip().split("\n")[-1]
+            with open(os.path.join(folder, "items.dat"), "rb") as f:
+                written = f.read()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
         server = self.server()
         uri = self.document(server, "items.txt", text)
+        hover = server.result("textDocument/hover", {
+            "textDocument": {"uri": uri}, "position": {"line": 1, "character": 2}})
+        self.assertEqual(hover_bytes(hover), written)
         for line in (2, 3):
             with self.subTest(line=line):
                 hover = server.result("textDocument/hover", {
                     "textDocument": {"uri": uri}, "position": {"line": line, "character": 2}})
                 self.assertEqual(hover_bytes(hover), b"")
-                self.assertIn(message, hover_text(hover))
+                shown = hover_text(hover)
+                self.assertTrue(check_message in shown or report in shown, shown)
 
     def test_hover_follows_changes(self):
         server = self.server()
