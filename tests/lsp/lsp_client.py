@@ -13,6 +13,7 @@ negotiated encoding, with the lines the programs read (CR LF, LF, CR end a
 line) and a byte that is not UTF-8 counting as one unit.
 """
 
+import bisect
 import json
 import os
 import queue
@@ -220,7 +221,8 @@ class Server:
         return self.stderr.read().decode("utf-8", "replace")
 
     def close(self, timeout=TIMEOUT):
-        """Ends the session politely where it can; the exit code."""
+        """Ends the session politely where it can; the exit code. Standard
+        error stays readable (stderr_text) until self.stderr is closed."""
         if self.alive():
             try:
                 self.request("shutdown", timeout=timeout)
@@ -239,7 +241,6 @@ class Server:
                     stream.close()
                 except OSError:
                     pass
-            self.stderr.close()
 
 
 # -- positions ---------------------------------------------------------------
@@ -275,9 +276,25 @@ def line_end(text, starts, line):
     return end
 
 
+def whole_characters(text, starts, begin, end):
+    """(begin, end) widened to the characters they cut into, within the line
+    of begin; a byte that is not UTF-8 is a character of its own."""
+    line = bisect.bisect_right(starts, begin) - 1
+    i, stop = starts[line], line_end(text, starts, line)
+    new_begin, new_end = begin, end
+    for char in text[i:stop].decode("utf-8", "surrogateescape"):
+        width = len(char.encode("utf-8", "surrogateescape"))
+        if i < begin < i + width:
+            new_begin = i
+        if i < end < i + width:
+            new_end = i + width
+        i += width
+    return new_begin, new_end
+
+
 def position(text, starts, offset, encoding):
     """The LSP position of byte offset."""
-    line = max(i for i, start in enumerate(starts) if start <= offset) if starts else 0
+    line = bisect.bisect_right(starts, offset) - 1
     return {"line": line, "character": _units(text[starts[line]:offset], encoding)}
 
 

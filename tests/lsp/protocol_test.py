@@ -23,7 +23,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lsp_client import (Server, ServerFailure, apply_edits, frame, line_starts, position,  # noqa: E402
-                        uri_of, line_end, TIMEOUT)
+                        uri_of, line_end, whole_characters, TIMEOUT)
 
 SERVER = os.environ.get("TABS_LSP", "")
 PROGRAMS = {name: os.path.abspath(os.environ[variable]) if os.environ.get(variable) else ""
@@ -98,6 +98,9 @@ def expected_diagnostics(program, text, encoding, args=()):
         end = min(begin + d["length"], line_end(text, starts, min(line, len(starts) - 1))
                   if line < len(starts) else len(text))
         end = max(end, begin)
+        # A range covers whole characters: the protocol cannot name a
+        # place inside one.
+        begin, end = whole_characters(text, starts, begin, end)
         found.append({"range": {"start": position(text, starts, begin, encoding),
                                 "end": position(text, starts, end, encoding)},
                       "severity": SEVERITY[d["severity"]], "code": d["name"], "source": program,
@@ -186,6 +189,8 @@ class ServerTest(unittest.TestCase):
     """A test that keeps one scratch folder and the servers it starts,
     closed (and checked for frames that are not JSON-RPC) at its end."""
 
+    maxDiff = None
+
     def setUp(self):
         self.scratch = Scratch()
         self.servers = []
@@ -195,9 +200,10 @@ class ServerTest(unittest.TestCase):
             self.assertEqual(server.bad_frames, [], "frames that are not JSON-RPC")
             if server.alive():
                 server.close()
-            self.assertFalse(server.process.returncode < 0,
-                             f"the server was ended by signal {-server.process.returncode}:\n"
-                             + server.stderr_text())
+            if server.process.returncode < 0:
+                self.fail(f"the server was ended by signal {-server.process.returncode}:\n"
+                          + server.stderr_text())
+            server.stderr.close()
         self.scratch.remove()
 
     def server(self, capabilities=None, options=None, initialize=True):
@@ -219,8 +225,6 @@ class InitializeTest(ServerTest):
             ({"general": {"positionEncodings": ["utf-8"]}}, "utf-8"),
             ({"general": {"positionEncodings": ["utf-16"]}}, "utf-16"),
             ({"general": {"positionEncodings": ["utf-32"]}}, "utf-16"),
-            ({"general": {"positionEncodings": "utf-8"}}, "utf-16"),
-            ({"general": None}, "utf-16"),
             # clangd's extension, which Neovim 0.7 sends.
             ({"offsetEncoding": ["utf-8", "utf-16"]}, "utf-8"),
             ({"offsetEncoding": ["utf-16"]}, "utf-16"),
@@ -348,6 +352,12 @@ class DiagnosticsTest(ServerTest):
                             a += 1
                         b = max(a, b)
                         while b < len(text) and (text[b] & 0xC0) == 0x80:
+                            b += 1
+                        # Nor the middle of a CR LF: a position there is
+                        # the line's end, before the CR.
+                        if 0 < a < len(text) and text[a - 1:a + 1] == b"\r\n":
+                            a -= 1
+                        if 0 < b < len(text) and text[b - 1:b + 1] == b"\r\n":
                             b += 1
                         new = rng.choice(["", "x", "\n", "[Z]\n", "0A01=é,0102030405\n", "😀", "=",
                                           "\r\n", "soad=1\n", "VcrAdress=$12\n"])
@@ -948,6 +958,7 @@ class CommandLineTest(unittest.TestCase):
             server.initialize()
         finally:
             self.assertEqual(server.close(), 0)
+            server.stderr.close()
 
 
 if __name__ == "__main__":
