@@ -227,7 +227,7 @@ class Server:
             try:
                 self.request("shutdown", timeout=timeout)
                 self.notify("exit")
-            except (ServerFailure, OSError):
+            except (ServerFailure, OSError, ValueError):
                 pass
         try:
             return self.process.wait(timeout=timeout)

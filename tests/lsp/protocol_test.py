@@ -198,8 +198,7 @@ class ServerTest(unittest.TestCase):
     def tearDown(self):
         for server in self.servers:
             self.assertEqual(server.bad_frames, [], "frames that are not JSON-RPC")
-            if server.alive():
-                server.close()
+            server.close()
             if server.process.returncode < 0:
                 self.fail(f"the server was ended by signal {-server.process.returncode}:\n"
                           + server.stderr_text())
@@ -835,6 +834,9 @@ class RobustnessTest(ServerTest):
             b"Content-Length: 100\r\n\r\n{\"jsonrpc\"",
             b"Content-Length: 1000000000000\r\n\r\n{}",
             b"Content-Length: 99999999999999999999999\r\n\r\n",
+            b"Content-Type: x\r\n\r\n",
+            b"\x00\xff garbage\r\n\r\n",
+            b"Content-Length: 5\r\n\r\n{}\r\n\r\n",
             frame({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
                 "uri": "file:///a/items.txt", "languageId": "ini", "version": 1, "text": "[A]\n0A01=x\n"}}}),
         ]
@@ -927,18 +929,31 @@ class RobustnessTest(ServerTest):
 
     def test_closed_output(self):
         # Writing to a closed standard output ends the server with 1 and a
-        # message on standard error.
-        server = self.server(initialize=False)
-        server.process.stdout.close()
-        try:
-            server.send_raw(request(1, "initialize", {"capabilities": {}}))
-            for n in range(50):
-                server.send_raw(request(2 + n, "tabcompilers/nothing"))
-        except BrokenPipeError:
-            pass
-        self.assertEqual(server.process.wait(TIMEOUT), 1)
-        self.assertIn("tabcompilers-lsp: ", server.stderr_text())
-        server.bad_frames = []
+        # message on standard error (its own process: no reader holds the
+        # pipe).
+        with tempfile.TemporaryFile() as stderr:
+            process = subprocess.Popen([SERVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr)
+            process.stdout.close()
+            try:
+                process.stdin.write(request(1, "initialize", {"capabilities": {}}))
+                for n in range(50):
+                    process.stdin.write(request(2 + n, "tabcompilers/nothing"))
+                process.stdin.flush()
+            except BrokenPipeError:
+                pass
+            try:
+                code = process.wait(TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+                try:
+                    process.stdin.close()
+                except BrokenPipeError:
+                    pass
+            stderr.seek(0)
+            self.assertEqual(code, 1)
+            self.assertIn(b"tabcompilers-lsp: ", stderr.read())
 
 
 class CommandLineTest(unittest.TestCase):
