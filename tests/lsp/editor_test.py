@@ -58,8 +58,8 @@ def main():
         print(f"skipped: {program} is not installed (bash scripts/dependencies.sh editor)")
         return SKIP
     if args.editor == "emacs":
-        probe = subprocess.run(["emacs", "--batch", "-Q", "--eval",
-                                "(progn (package-initialize) (require 'eglot))"],
+        probe = subprocess.run(["emacs", "--batch", "--eval",
+                                "(require 'eglot)"],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if probe.returncode != 0:
             print("skipped: Emacs has no eglot (the Debian package elpa-eglot)")
@@ -81,7 +81,7 @@ def main():
             command = ["nvim", "--headless", "-u", "NONE", "-i", "NONE", "--noplugin",
                        "-S", os.path.join(HERE, "neovim_test.lua")]
         else:
-            command = ["emacs", "--batch", "-Q", "-l", os.path.join(HERE, "eglot_test.el")]
+            command = ["emacs", "--batch", "-l", os.path.join(HERE, "eglot_test.el")]
         try:
             run = subprocess.run(command, cwd=os.path.dirname(table), env=env, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)

@@ -6,12 +6,10 @@
 ;; the same text: the same lines, columns (Emacs counts characters: the
 ;; check's byte columns are converted), kinds and messages.
 ;;
-;;   emacs --batch -Q -l eglot_test.el
+;;   emacs --batch -l eglot_test.el   (Debian's site files put eglot on the load path)
 ;;
 ;; Exits with 1 and says why on failure.
 
-(require 'package)
-(package-initialize)
 (require 'json)
 (require 'cl-lib)
 
@@ -46,7 +44,8 @@
              (let ((begin (flymake-diagnostic-beg d)))
                (save-excursion
                  (goto-char begin)
-                 (list (line-number-at-pos) (current-column) (flymake-diagnostic-text d)))))
+                 (list (line-number-at-pos) (- (point) (line-beginning-position))
+                       (flymake-diagnostic-text d)))))
            (flymake-diagnostics))
    (lambda (a b) (string< (format "%S" a) (format "%S" b)))))
 
@@ -60,6 +59,9 @@
     (progn
       (load (getenv "CONFIG") nil t)
       (find-file (getenv "TABLE"))
+      ;; eglot-ensure connects after the command that opened the file, on
+      ;; post-command-hook, which a batch session never runs by itself.
+      (run-hooks 'post-command-hook)
       (unless (eq major-mode 'conf-windows-mode)
         (eglot-test-fail "the table opened in %s" major-mode))
       (unless (eglot-test-wait (lambda () (eglot-current-server)) 20)
