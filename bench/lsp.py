@@ -5,8 +5,8 @@ table after an edit, and how much memory it holds for it.
 
 DIR is a CMake build directory holding lsp/tabcompilers-lsp. For each
 program and each size (default 10^3, 10^4 and 10^5 lines), a fresh server
-opens a generated table of that many lines (deterministic; every 50th line
-a warning) in UTF-16 positions, the encoding that costs a conversion, and
+opens a generated table of that many lines (deterministic; one line in
+50 a warning) in UTF-16 positions, the encoding that costs a conversion, and
 then, N rounds (default 9), one digit of a value in the table's middle is
 changed by an incremental didChange; the time from sending it to the
 publishDiagnostics of that version is the publish latency. It holds the
@@ -35,21 +35,32 @@ from lsp_client import Server  # noqa: E402
 NAMES = {"waretab": "items.txt", "reltab": "versions.ini"}
 
 
+def waretab_value(section, n):
+    """A value of the form the section's number asks for."""
+    if section <= 2:
+        return f"Item {n},{n * 7919 % (16 ** 10):010X}"
+    if section == 5:
+        return f"Item {n},{n % 0x10000:04X}"
+    return f"Item {n},{n % 2}"
+
+
 def table(program, lines):
-    """A table of about `lines` lines; every 50th line a warning."""
+    """A table of about `lines` lines, each value of the right form, and
+    one line in 50 a warning (a repeated key of waretab; in reltab every
+    10th section's soad is not an integer)."""
     out = []
     n = 0
     if program == "waretab":
-        section = 0
+        section = -1
         while len(out) < lines:
-            if n % 100 == 0:
-                out.append(f"[S{section}]")
+            if n % 1000 == 0:
                 section += 1
-            key = n % 0x10000
+                out.append(f"[S{section}]")
+            key = n % 1000
             if n % 50 == 49:
-                out.append(f"{key - 1:04X}=Again,0102030405")      # a repeated key
+                out.append(f"{key - 1:04X}={waretab_value(section, n)}")      # a repeated key
             else:
-                out.append(f"{key:04X}=Item {n},{n * 7919 % (16 ** 10):010X}")
+                out.append(f"{key:04X}={waretab_value(section, n)}")
             n += 1
     else:
         while len(out) < lines:
@@ -57,7 +68,7 @@ def table(program, lines):
             out.append(f"VcrAdress=${n * 16 + 4096:08X}")
             out.append(f"build={n}")
             out.append(f"version={n}.0 ünicode")
-            out.append(f"soad={'x' if n % 10 == 9 else n}")              # not-integer now and then
+            out.append(f"soad={'x' if n % 10 == 9 else n}")              # every 10th section
             n += 1
     return ("\n".join(out[:lines]) + "\n").encode("utf-8")
 
