@@ -14,6 +14,7 @@
 
 #include "common/check/check_output.h"
 #include "common/check/diagnostic.h"
+#include "common/check/section_walk.h"
 #include "common/decompile/decompiler.h"
 #include "common/files/file_system.h"
 #include "common/files/memory_file_system.h"
@@ -68,6 +69,8 @@ auto Run(Call call) {
     throw std::runtime_error(std::string(exception.Message()));
   }
 }
+
+TextRange RangeOf(const tabs::Place& place) { return {place.line, place.column, place.length}; }
 
 CompileFailure FailureOf(const tabs::Exception& exception, std::string_view program) {
   char report[tabs::kReportCapacity];
@@ -138,10 +141,15 @@ CheckResult Check(Program program, std::string_view text, const CheckOptions& op
     class Results final : public tabs::DiagnosticSink {
      public:
       explicit Results(std::vector<Diagnostic>& diagnostics) : diagnostics_(diagnostics) {}
+      bool TakesRelated() const override { return true; }
       void Add(tabs::Diagnostic&& diagnostic) override {
-        diagnostics_.push_back({diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()),
-                                diagnostic.place.line, diagnostic.place.column, diagnostic.place.length,
-                                std::move(diagnostic.message)});
+        Diagnostic& added = diagnostics_.emplace_back(
+            Diagnostic{diagnostic.kind->name, static_cast<Severity>(diagnostic.severity()), diagnostic.place.line,
+                       diagnostic.place.column, diagnostic.place.length, std::move(diagnostic.message)});
+        if (diagnostic.related) added.related = RelatedPlace{RangeOf(diagnostic.related->place), diagnostic.related->message};
+        if (diagnostic.fix) {
+          added.fix = Fix{diagnostic.fix->title, RangeOf(diagnostic.fix->range), diagnostic.fix->replacement};
+        }
       }
 
      private:
@@ -274,13 +282,44 @@ DecompileResult Decompile(Program program, std::string_view records, DecompileFo
   });
 }
 
-// Not yet made: the outline, the records of a line, the fields of a record.
-Outline OutlineOf(std::string_view) { return {}; }
+Outline OutlineOf(std::string_view text) {
+  return Run([&] {
+    const auto entry_of = [](const tabs::WalkedEntry& entry) {
+      return OutlineEntry{entry.line, RangeOf(entry.At(entry.key)), RangeOf(entry.At(entry.value))};
+    };
+    Outline outline;
+    tabs::SectionWalk walk(text);
+    for (const tabs::WalkedEntry& entry : walk.Preamble()) outline.preamble.push_back(entry_of(entry));
+    std::vector<tabs::WalkedEntry> entries;
+    while (const std::optional<tabs::WalkedSection> section = walk.Next(entries)) {
+      OutlineSection& added = outline.sections.emplace_back();
+      added.line = section->line;
+      added.name = RangeOf(section->At(section->name));
+      added.last_line = walk.NextLine() - 1;
+      added.entries.reserve(entries.size());
+      for (const tabs::WalkedEntry& entry : entries) added.entries.push_back(entry_of(entry));
+    }
+    return outline;
+  });
+}
 
-std::vector<std::string_view> KeyNames(Program) { return {}; }
+std::vector<std::string_view> KeyNames(Program program) {
+  if (program == Program::kWaretab) return {};
+  return {tabs::kVersionKeyNames.begin(), tabs::kVersionKeyNames.end()};
+}
 
-std::vector<std::size_t> RecordsOfLine(Program, std::string_view, std::size_t) { return {}; }
+std::vector<std::size_t> RecordsOfLine(Program program, std::string_view text, std::size_t line) {
+  return Run([&] { return PartsOf(program).records_of_line(text, line); });
+}
 
-std::vector<RecordField> RecordFields(Program, std::string_view) { return {}; }
+std::vector<RecordField> RecordFields(Program program, std::string_view record) {
+  return Run([&] {
+    std::vector<RecordField> fields;
+    for (tabs::RecordField& field : PartsOf(program).record_fields(record)) {
+      fields.push_back({field.name, field.offset, field.size, std::move(field.value)});
+    }
+    return fields;
+  });
+}
 
 }  // namespace tabcompilers

@@ -53,17 +53,20 @@ struct Address {
   enum class State : unsigned char { kValid, kMissing, kInvalid } state = State::kValid;
   std::size_t line = 0;  // of the entry, for an invalid one
   Text text;
+  Place place;  // of its value
 };
 
 class VersionsCheck {
  public:
-  explicit VersionsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+  explicit VersionsCheck(DiagnosticSink& diagnostics)
+      : diagnostics_(diagnostics), related_(diagnostics.TakesRelated()) {}
 
   // Hands each diagnostic on as it is found, in line order: those at a
   // section's own line before those of its entries.
   void Run(Text file_bytes) {
     SectionWalk walk(file_bytes);
-    WarnPreamble(walk.Preamble(), diagnostics_);
+    end_ = walk.End();
+    WarnPreamble(walk.Preamble(), end_, diagnostics_);
     std::vector<WalkedEntry> entries;
     while (const std::optional<WalkedSection> section = walk.Next(entries)) {
       const std::size_t index = sections_.size();
@@ -74,14 +77,15 @@ class VersionsCheck {
       if (first == index) {
         CheckSection(*section, entries);
       } else {
-        CheckRepeat(*section, !entries.empty(), first);
+        CheckRepeat(*section, entries, first);
       }
     }
   }
 
  private:
-  void Add(const DiagnosticKind& kind, Place place, std::string text) {
-    diagnostics_.Add({&kind, place, std::move(text)});
+  void Add(const DiagnosticKind& kind, Place place, std::string text, Rare<RelatedPlace> related = {},
+           Rare<Fix> fix = {}) {
+    diagnostics_.Add({&kind, place, std::move(text), std::move(related), std::move(fix)});
   }
 
   // A section that is the first of its name: its own keys are read. What
@@ -101,7 +105,9 @@ class VersionsCheck {
     }
     Address& address = addresses_.back();
     if (const WalkedEntry* entry = firsts[kVcrAdress]) {
-      if (!TryParseInteger(entry->value)) address = {Address::State::kInvalid, entry->line, entry->value};
+      if (!TryParseInteger(entry->value)) {
+        address = {Address::State::kInvalid, entry->line, entry->value, entry->At(entry->value)};
+      }
     } else {
       address.state = Address::State::kMissing;
       Add(kMissingVcrAdress, section.At(section.name),
@@ -113,9 +119,16 @@ class VersionsCheck {
       if (!key) {
         WarnUnread(entry);
       } else if (firsts[*key] != &entry) {
-        Add(kRepeatedKey, entry.At(entry.key),
-            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(firsts[*key]->line) +
-                ": this line is never read");
+        const WalkedEntry& first = *firsts[*key];
+        std::string text = "key " + QuotedExcerpt(entry.key) + " repeats the one at line " +
+                           std::to_string(first.line) + ": this line is never read";
+        if (!related_) {
+          Add(kRepeatedKey, entry.At(entry.key), std::move(text));
+          continue;
+        }
+        Add(kRepeatedKey, entry.At(entry.key), std::move(text),
+            RelatedPlace{first.At(first.key), "the first key " + QuotedExcerpt(first.key) + " of the section"},
+            Removal("Remove this line, which is never read", WholeLine(entry, end_)));
       } else {
         CheckValue(*key, entry);
       }
@@ -138,26 +151,38 @@ class VersionsCheck {
         }
         break;
       case KeyReading::kFlag:
-        if (!TryParseInteger(entry.value)) {
-          Add(kNotInteger, entry.At(entry.value),
-              what() + " is not an integer text: " + std::to_string(kUnicodeDefault ? 1 : 0) + " is stored");
-        }
+        if (!TryParseInteger(entry.value)) WarnNotInteger(entry, what(), std::to_string(kUnicodeDefault ? 1 : 0));
         break;
       case KeyReading::kNumber:
-        if (!TryParseInteger(entry.value)) {
-          Add(kNotInteger, entry.At(entry.value),
-              what() + " is not an integer text: " + std::to_string(kNumberDefault) + " is stored");
-        }
+        if (!TryParseInteger(entry.value)) WarnNotInteger(entry, what(), std::to_string(kNumberDefault));
         break;
     }
   }
 
+  // A value that is no integer text, `what` as the text names it: the fix
+  // writes the number stored in its place.
+  void WarnNotInteger(const WalkedEntry& entry, const std::string& what, std::string stored) {
+    if (!related_) {
+      Add(kNotInteger, entry.At(entry.value), what + " is not an integer text: " + stored + " is stored");
+      return;
+    }
+    std::string title = entry.value.empty() ? "Write '" + stored + "', the value stored"
+                                            : "Replace " + QuotedExcerpt(entry.value) + " with '" + stored +
+                                                  "', the value stored";
+    std::string text = what + " is not an integer text: " + stored + " is stored";
+    Add(kNotInteger, entry.At(entry.value), std::move(text), {},
+        Fix{std::move(title), entry.At(entry.value), std::move(stored)});
+  }
+
   void WarnUnread(const WalkedEntry& entry) {
     std::string text = "key " + QuotedExcerpt(entry.key) + " is not one that reltab reads";
+    Rare<Fix> fix;
     if (const std::optional<Text> name = ClosestName(entry.key, kVersionKeyNames)) {
       text.append("; did you mean ").append(QuotedExcerpt(*name)).append("?");
+      if (related_) fix = Fix{"Replace " + QuotedExcerpt(entry.key) + " with " + QuotedExcerpt(*name), entry.At(entry.key),
+                std::string(*name)};
     }
-    Add(kUnknownKey, entry.At(entry.key), std::move(text));
+    Add(kUnknownKey, entry.At(entry.key), std::move(text), {}, std::move(fix));
   }
 
   // A section whose name came before: a run reads the keys of the first one
@@ -165,29 +190,43 @@ class VersionsCheck {
   // Where it does, the section writes the first one's record again, which is
   // a likely mistake only when the section has lines of its own, never read:
   // the decompiler writes a repeat without any.
-  void CheckRepeat(const WalkedSection& section, bool has_entries, std::size_t first) {
-    const std::string subject = "section " + QuotedExcerpt(section.name) + " repeats the section at line " +
-                                std::to_string(sections_[first].line);
+  void CheckRepeat(const WalkedSection& section, const std::vector<WalkedEntry>& entries, std::size_t first) {
+    const WalkedSection& repeated = sections_[first];
+    const std::string subject =
+        "section " + QuotedExcerpt(section.name) + " repeats the section at line " + std::to_string(repeated.line);
     const Address& address = addresses_[first];
+    const auto first_section = [&](const char* what) -> Rare<RelatedPlace> {
+      if (!related_) return {};
+      return RelatedPlace{repeated.At(repeated.name), "the first section " + QuotedExcerpt(repeated.name) + what};
+    };
     switch (address.state) {
       case Address::State::kValid:
-        if (has_entries) {
+        if (!entries.empty()) {
           Add(kRepeatedSection, section.At(section.name),
-              subject + ": it reads that section's keys again, and its own lines are never read");
+              subject + ": it reads that section's keys again, and its own lines are never read",
+              first_section(", whose keys are read"),
+              related_ ? Removal("Remove the lines of this section, which are never read",
+                                 WholeLines(entries.front(), entries.back(), end_))
+                       : Rare<Fix>());
         }
         break;
       case Address::State::kMissing:
-        Add(kInvalidRepeat, section.At(section.name), subject + " and reads its keys, which have no VcrAdress");
+        Add(kInvalidRepeat, section.At(section.name), subject + " and reads its keys, which have no VcrAdress",
+            first_section(", which has no VcrAdress"));
         break;
       case Address::State::kInvalid:
         Add(kInvalidRepeat, section.At(section.name),
             subject + " and reads its keys: VcrAdress " + QuotedExcerpt(address.text) + " at line " +
-                std::to_string(address.line) + " is not an integer text");
+                std::to_string(address.line) + " is not an integer text",
+            related_ ? RelatedPlace{address.place, "the VcrAdress that is not an integer text"}
+                     : Rare<RelatedPlace>());
         break;
     }
   }
 
   DiagnosticSink& diagnostics_;
+  bool related_;               // whether the sink takes related places and fixes
+  const char* end_ = nullptr;  // of the file
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<Address> addresses_;       // for each of them; set for the first of each name
   FirstNames section_names_;

@@ -274,14 +274,16 @@ void DecodeVersions(std::string_view records, std::string_view file_name,
   }
 }
 
-// VcrAdress as the text writes it: "$" and eight upper-case hex digits, the
-// 32-bit value in two's complement ("$FFFFFFFF" for -1).
+}  // namespace
+
 std::string AddressText(std::int64_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   std::string text = "$";
   for (int shift = 24; shift >= 0; shift -= 8) AppendHexByte(text, static_cast<std::uint8_t>(bits >> shift));
   return text;
 }
+
+namespace {
 
 constexpr std::string_view kHeader =
     "; A version list decompiled from its record file: reltab compiles it back\n"

@@ -162,6 +162,16 @@ std::string DecompileVersionsAs(std::string_view records, std::string_view file_
 void WriteDecompiledVersions(std::string_view records, std::string_view file_name, DecompileFormat format,
                        OutputPieces& out);
 
+// VcrAdress as the decompiler writes it: "$" and eight upper-case hex
+// digits, the 32-bit value in two's complement ("$FFFFFFFF" for -1).
+std::string AddressText(std::int64_t value);
+
+// What an editor shows (reltab_editing.cpp): the fields of one record
+// (sizeof(VersionRecord) bytes; RecordFieldsOf, common/program/program.h), and
+// the records a complete run writes for a line of a table (RecordsOfLineOf).
+std::vector<RecordField> VersionsRecordFields(std::string_view record);
+std::vector<std::size_t> VersionsRecordsOfLine(std::string_view file_bytes, std::size_t line);
+
 // reltab as a whole: its names, its conversion, check and decompiler.
 const ProgramParts& ReltabProgram();
 

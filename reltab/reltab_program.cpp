@@ -19,6 +19,8 @@ const ProgramParts& ReltabProgram() {
       .decompile = DecompileVersionsAs,
       .write_decompiled = WriteDecompiledVersions,
       .writes_behind = true,
+      .record_fields = VersionsRecordFields,
+      .records_of_line = VersionsRecordsOfLine,
   };
   return reltab;
 }

@@ -21,8 +21,11 @@ package_packages=(lintian)
 # The test that the character classes of common/text/unicode_tables.h are
 # what scripts/unicode_tables.py makes of the Unicode Character Database.
 unicode_packages=(unicode-data)
+# The language server (lsp/): nlohmann's JSON for its build; Neovim for the
+# test through an editor's own client.
+editor_packages=(nlohmann-json3-dev neovim)
 
-parts=(python web package unicode)
+parts=(python web package unicode editor)
 
 # missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
 missing() {

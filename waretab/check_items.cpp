@@ -98,8 +98,9 @@ Text PairPlace(Text text, Text pair, std::ptrdiff_t position) {
 
 std::string NotAHexPair(Text pair) { return QuotedExcerpt("$" + std::string(pair)) + " is not a hex pair"; }
 
-void Warn(const DiagnosticKind& kind, Place place, std::string text, DiagnosticSink& diagnostics) {
-  diagnostics.Add({&kind, place, std::move(text)});
+void Warn(const DiagnosticKind& kind, Place place, std::string text, DiagnosticSink& diagnostics,
+          Rare<Fix> fix = {}) {
+  diagnostics.Add({&kind, place, std::move(text), {}, std::move(fix)});
 }
 
 // The error that stops a run at this key, naming its first pair that is not
@@ -152,9 +153,15 @@ void WarnKey(const WalkedEntry& walked, DiagnosticSink& diagnostics) {
   }
 }
 
+// The first section number whose values no later section can read in a
+// form that reads a flag character as a hex digit: a section repeated at
+// number 5 reads the values of one at 3 or 4 in the two-byte form.
+constexpr std::size_t kFlagOnlySections = 6;
+
 // Warnings for a value without error in `form`: shorter than the form, a
 // flag character other than 0 or 1, a name that the record cuts short.
-void WarnValue(const WalkedEntry& walked, ValueForm form, DiagnosticSink& diagnostics) {
+// `number` is the section's.
+void WarnValue(const WalkedEntry& walked, ValueForm form, std::size_t number, DiagnosticSink& diagnostics) {
   if (form == ValueForm::kBare) return;
   const Text value = walked.value;
   const EntryName entry{walked.key};
@@ -167,10 +174,18 @@ void WarnValue(const WalkedEntry& walked, ValueForm form, DiagnosticSink& diagno
     return;
   }
   if (form == ValueForm::kFlag && value.back() != '0' && value.back() != '1') {
-    Warn(kFlagValue, walked.At(value.substr(value.size() - 1)),
-         entry.Subject() + ": the flag character " + QuotedExcerpt(value.substr(value.size() - 1)) + " of value " +
-             QuotedExcerpt(value) + " is neither '0' nor '1': Flag is 0",
-         diagnostics);
+    const Text flag = value.substr(value.size() - 1);
+    // '0' keeps the record's bytes, unless a later section may read the
+    // character as a hex digit.
+    Rare<Fix> fix;
+    if (number >= kFlagOnlySections && diagnostics.TakesRelated()) {
+      fix = Fix{"Replace the flag character " + QuotedExcerpt(flag) + " with '0', the flag stored", walked.At(flag),
+                "0"};
+    }
+    Warn(kFlagValue, walked.At(flag),
+         entry.Subject() + ": the flag character " + QuotedExcerpt(flag) + " of value " + QuotedExcerpt(value) +
+             " is neither '0' nor '1': Flag is 0",
+         diagnostics, std::move(fix));
   }
   const Text name = NameBefore(value, width);
   if (name.size() <= kItemNameCapacity) return;  // the common case: no text to make
@@ -184,13 +199,14 @@ constexpr std::size_t kSectionNumbers = 256;
 
 class ItemsCheck {
  public:
-  explicit ItemsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+  explicit ItemsCheck(DiagnosticSink& diagnostics) : diagnostics_(diagnostics), related_(diagnostics.TakesRelated()) {}
 
   // Hands each diagnostic on as it is found, in line order: those at a
   // section's own line before those of its entries.
   void Run(Text file_bytes) {
     SectionWalk walk(file_bytes);
-    WarnPreamble(walk.Preamble(), diagnostics_);
+    end_ = walk.End();
+    WarnPreamble(walk.Preamble(), end_, diagnostics_);
     std::vector<WalkedEntry> entries;
     std::size_t number = 0;  // of the next section that is not left out
     while (const std::optional<WalkedSection> section = walk.Next(entries)) {
@@ -204,21 +220,22 @@ class ItemsCheck {
         continue;
       }
       const ValueForm form = FormOfSection(number);
-      if (first != index) CheckRepeat(index, first, number, form);
+      if (first != index) CheckRepeat(index, first, number, form, entries);
       // A section that the decompiler named by its number ("261 bare")
       // wraps on purpose: its number is what the records need.
       if (number >= kSectionNumbers && !wrap_warned_ && has_keys_[first] &&
           section->name != NumberedSectionName(number)) {
         WarnWrap(index, number);
       }
-      if (first == index) CheckKeys(entries, form);
+      if (first == index) CheckKeys(entries, form, number);
       ++number;
     }
   }
 
  private:
-  void Add(const DiagnosticKind& kind, Place place, std::string text) {
-    diagnostics_.Add({&kind, place, std::move(text)});
+  void Add(const DiagnosticKind& kind, Place place, std::string text, Rare<RelatedPlace> related = {},
+           Rare<Fix> fix = {}) {
+    diagnostics_.Add({&kind, place, std::move(text), std::move(related), std::move(fix)});
   }
 
   // The number of the first entry with the key of entry `i`. Asked for
@@ -228,17 +245,22 @@ class ItemsCheck {
   }
 
   // The keys of a section that is the first of its name, in `form`.
-  void CheckKeys(const std::vector<WalkedEntry>& entries, ValueForm form) {
+  void CheckKeys(const std::vector<WalkedEntry>& entries, ValueForm form, std::size_t number) {
     key_names_.Clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const WalkedEntry& entry = entries[i];
       const std::size_t first = FirstKey(entries, i);
       if (first != i) {
         // Its record is written with the first one's value, and the same
-        // key pairs: an error there is the first one's.
+        // key pairs: an error there is the first one's. No fix: removing
+        // the line would remove its record.
+        const WalkedEntry& repeated = entries[first];
         Add(kRepeatedKey, entry.At(entry.key),
-            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(entries[first].line) +
-                ": its record takes that line's value, and this line's value is never read");
+            "key " + QuotedExcerpt(entry.key) + " repeats the one at line " + std::to_string(repeated.line) +
+                ": its record takes that line's value, and this line's value is never read",
+            related_ ? RelatedPlace{repeated.At(repeated.key),
+                                    "the first key " + QuotedExcerpt(repeated.key) + " of the section"}
+                     : Rare<RelatedPlace>());
         continue;
       }
       const EntryName name{entry.key};
@@ -250,7 +272,7 @@ class ItemsCheck {
       if (std::optional<EntryError> error = ValueError(entry.value, form, name)) {
         Add(kInvalidValue, entry.At(error->about), std::move(error->text));
       } else {
-        WarnValue(entry, form, diagnostics_);
+        WarnValue(entry, form, number, diagnostics_);
       }
     }
   }
@@ -258,29 +280,52 @@ class ItemsCheck {
   // A section whose name came before: a run lists the keys of the first one
   // of that name and reads their values, in this section's form. A later
   // "Default" is such a section, and the first one's keys are read then.
-  void CheckRepeat(std::size_t index, std::size_t first, std::size_t number, ValueForm form) {
+  void CheckRepeat(std::size_t index, std::size_t first, std::size_t number, ValueForm form,
+                   const std::vector<WalkedEntry>& entries) {
     const WalkedSection& section = sections_[index];
+    const WalkedSection& repeated = sections_[first];
     const std::string at = " at line " + std::to_string(sections_[first].line);
     const std::string as = "section number " + std::to_string(number);
     const bool later_default = first == default_;
     std::string text = "section " + QuotedExcerpt(section.name);
     text += later_default ? " is not left out like the first section of that name" + at : " repeats the section" + at;
-    if (const std::optional<std::string>& error = FirstFailure(first, form)) {
+    if (const std::optional<Failure>& failure = FirstFailure(first, form)) {
       text += later_default ? ", and converts that one's keys as " : " and converts its keys as ";
-      Add(kInvalidRepeat, section.At(section.name), text + as + ": " + *error);
+      Add(kInvalidRepeat, section.At(section.name), text + as + ": " + failure->text,
+          related_ ? RelatedPlace{failure->place, "the first entry of section " + QuotedExcerpt(repeated.name) +
+                                                      " that stops the run as " + as}
+                   : Rare<RelatedPlace>());
     } else {
       text += ": as " + as + " it converts ";
       text += later_default ? "that one's keys" : "that section's keys again";
+      Rare<Fix> fix;
+      Rare<RelatedPlace> related;
+      if (related_) {
+        related = RelatedPlace{repeated.At(repeated.name),
+                               "the first section " + QuotedExcerpt(repeated.name) +
+                                   (later_default ? ", which is left out and whose keys are read"
+                                                  : ", whose keys are read")};
+      }
+      if (related_ && !entries.empty()) {
+        fix = Removal("Remove the lines of this section, which are never read",
+                      WholeLines(entries.front(), entries.back(), end_));
+      }
       Add(later_default ? kRepeatedDefault : kRepeatedSection, section.At(section.name),
-          text + ", and its own lines are never read");
+          text + ", and its own lines are never read", std::move(related), std::move(fix));
     }
   }
+
+  // An error that stops a run, and the bytes of the entry it is about.
+  struct Failure {
+    std::string text;
+    Place place;
+  };
 
   // The error at the first key of section `first` that stops a run in
   // `form`, if any. Worked out once for each section and the three ways a
   // form can fail (ten digits, four digits, the key's pairs only), so that
   // a section repeated many times is walked at most three times more.
-  const std::optional<std::string>& FirstFailure(std::size_t first, ValueForm form) {
+  const std::optional<Failure>& FirstFailure(std::size_t first, ValueForm form) {
     const std::size_t way = form == ValueForm::kFiveByte ? 0 : form == ValueForm::kTwoByte ? 1 : 2;
     const auto [found, is_new] = failures_.try_emplace(first * 3 + way);
     if (!is_new) return found->second;
@@ -293,7 +338,7 @@ class ItemsCheck {
       std::optional<EntryError> error = KeyError(name);
       if (!error) error = ValueError(entry.value, form, name);
       if (error) {
-        found->second = std::move(error->text);
+        found->second = Failure{std::move(error->text), entry.At(error->about)};
         break;
       }
     }
@@ -309,13 +354,15 @@ class ItemsCheck {
   }
 
   DiagnosticSink& diagnostics_;
+  bool related_;               // whether the sink takes related places and fixes
+  const char* end_ = nullptr;  // of the file
   std::vector<WalkedSection> sections_;  // every section so far, in file order
   std::vector<bool> has_keys_;           // for each of them
   FirstNames section_names_;
   FirstNames key_names_;
   std::optional<std::size_t> default_;  // the section left out
   bool wrap_warned_ = false;
-  std::unordered_map<std::size_t, std::optional<std::string>> failures_;
+  std::unordered_map<std::size_t, std::optional<Failure>> failures_;
   std::vector<WalkedEntry> scratch_;
 };
 

@@ -178,6 +178,12 @@ std::string DecompileItemsAs(std::string_view records, std::string_view file_nam
 void WriteDecompiledItems(std::string_view records, std::string_view file_name, DecompileFormat format,
                        OutputPieces& out);
 
+// What an editor shows (waretab_editing.cpp): the fields of one record
+// (sizeof(ItemRecord) bytes; RecordFieldsOf, common/program/program.h), and
+// the records a complete run writes for a line of a table (RecordsOfLineOf).
+std::vector<RecordField> ItemsRecordFields(std::string_view record);
+std::vector<std::size_t> ItemsRecordsOfLine(std::string_view file_bytes, std::size_t line);
+
 // waretab as a whole: its names, its conversion, check and decompiler.
 const ProgramParts& WaretabProgram();
 

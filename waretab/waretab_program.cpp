@@ -19,6 +19,8 @@ const ProgramParts& WaretabProgram() {
       .decompile = DecompileItemsAs,
       .write_decompiled = WriteDecompiledItems,
       .writes_behind = false,
+      .record_fields = ItemsRecordFields,
+      .records_of_line = ItemsRecordsOfLine,
   };
   return waretab;
 }

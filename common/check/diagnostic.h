@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,12 +42,64 @@ struct Place {
   friend bool operator==(const Place&, const Place&) = default;
 };
 
+// A value that most diagnostics lack, kept apart so that it costs those
+// only a null pointer: an optional on the heap, copied and compared by value.
+template <typename T>
+class Rare {
+ public:
+  Rare() = default;
+  Rare(T value) : value_(std::make_unique<T>(std::move(value))) {}  // NOLINT: made as the value
+  Rare(const Rare& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  Rare(Rare&&) noexcept = default;
+  Rare& operator=(const Rare& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  Rare& operator=(Rare&&) noexcept = default;
+  ~Rare() = default;
+
+  explicit operator bool() const { return value_ != nullptr; }
+  const T& operator*() const { return *value_; }
+  const T* operator->() const { return value_.get(); }
+
+  friend bool operator==(const Rare& a, const Rare& b) {
+    return a.value_ == nullptr ? b.value_ == nullptr : b.value_ != nullptr && *a.value_ == *b.value_;
+  }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
+// Another place a diagnostic is about: the first key or section that a
+// repeated one repeats, or the entry whose error a repeated section meets.
+struct RelatedPlace {
+  Place place;
+  std::string message;  // what is there, e.g. "the first key '0A1F' of the section"
+
+  friend bool operator==(const RelatedPlace&, const RelatedPlace&) = default;
+};
+
+// A mend the check can state exactly: the bytes of `range` replaced by
+// `replacement`. The range starts at a place of a line, and its length may
+// run on past the line's end over whole lines (their line ends counted).
+// It changes only what its title says.
+struct Fix {
+  std::string title;  // e.g. "Replace 'bulid' with 'build'"
+  Place range;
+  std::string replacement;
+
+  friend bool operator==(const Fix&, const Fix&) = default;
+};
+
 struct Diagnostic {
   using Severity = tabs::Severity;
 
   const DiagnosticKind* kind;
   Place place;
   std::string message;  // English, no trailing newline, no "error:" prefix
+  // Only for the library: no report shows them.
+  Rare<RelatedPlace> related{};
+  Rare<Fix> fix{};
 
   Severity severity() const { return kind->severity; }
 
@@ -60,6 +113,10 @@ struct Diagnostic {
 class DiagnosticSink {
  public:
   virtual void Add(Diagnostic&& diagnostic) = 0;
+  // Whether the diagnostics' related places and fixes are wanted: a check
+  // makes them only then, so that a report, which shows neither, costs no
+  // more for them.
+  virtual bool TakesRelated() const { return false; }
 
  protected:
   ~DiagnosticSink() = default;
@@ -69,6 +126,7 @@ class DiagnosticSink {
 class DiagnosticList final : public DiagnosticSink {
  public:
   void Add(Diagnostic&& diagnostic) override { diagnostics.push_back(std::move(diagnostic)); }
+  bool TakesRelated() const override { return true; }
   std::vector<Diagnostic> diagnostics;
 };
 

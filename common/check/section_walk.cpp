@@ -36,6 +36,16 @@ Place PlaceIn(std::size_t line, const char* line_begin, Text about) {
   return Place{line, static_cast<std::size_t>(about.data() - line_begin) + 1, about.size()};
 }
 
+Place WholeLine(const WalkedEntry& entry, const char* end) { return WholeLines(entry, entry, end); }
+
+Place WholeLines(const WalkedEntry& first, const WalkedEntry& last, const char* end) {
+  LineSplitter splitter(end);
+  const char* const after = splitter.NextLine(splitter.LineEnd(last.line_begin));
+  return Place{first.line, 1, static_cast<std::size_t>(after - first.line_begin)};
+}
+
+Fix Removal(std::string title, Place lines) { return Fix{std::move(title), lines, std::string()}; }
+
 SectionWalk::SectionWalk(Text file_bytes)
     : end_(file_bytes.data() + file_bytes.size()), sections_(LinesOf(file_bytes)), next_(sections_.Next()) {
   preamble_ = LinesOf(file_bytes).data();
@@ -108,10 +118,13 @@ std::optional<std::string> CutWarning(std::string_view what, Text text, std::siz
   return warning;
 }
 
-void WarnPreamble(const PreambleEntries& preamble, DiagnosticSink& diagnostics) {
+void WarnPreamble(const PreambleEntries& preamble, const char* end, DiagnosticSink& diagnostics) {
+  const bool related = diagnostics.TakesRelated();
   for (const WalkedEntry& entry : preamble) {
     diagnostics.Add({&kEntryBeforeSection, entry.At(entry.key),
-                           "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read"});
+                     "entry " + QuotedExcerpt(entry.key) + " stands before the first section and is never read",
+                     {},
+                     related ? Removal("Remove this line, which is never read", WholeLine(entry, end)) : Rare<Fix>()});
   }
 }
 

@@ -32,6 +32,17 @@ struct WalkedEntry {
   Place At(Text about) const { return PlaceIn(line, line_begin, about); }
 };
 
+// The whole line of `entry`, its line end included, for a fix that removes
+// it: `end` is the end of the file.
+Place WholeLine(const WalkedEntry& entry, const char* end);
+
+// The lines from that of `first` to that of `last` (a later entry of the
+// same section, or the same), the last one's line end included.
+Place WholeLines(const WalkedEntry& first, const WalkedEntry& last, const char* end);
+
+// A fix that removes `lines` (WholeLine, WholeLines).
+Fix Removal(std::string title, Place lines);
+
 struct WalkedSection {
   Text name;
   std::size_t line;       // the section's own line
@@ -92,6 +103,13 @@ class SectionWalk {
   // is emptied first), or nothing after the last one.
   std::optional<WalkedSection> Next(std::vector<WalkedEntry>& entries);
 
+  // The number of the line after the last one of the section Next handed
+  // out (the next section's line, or one past the file's last line).
+  std::size_t NextLine() const { return next_line_; }
+
+  // The end of the file.
+  const char* End() const { return end_; }
+
  private:
   const char* end_;
   SectionLines sections_;
@@ -125,7 +143,8 @@ bool SplitsUtf8Character(Text text, std::size_t kept);
 // splits one.
 std::optional<std::string> CutWarning(std::string_view what, Text text, std::size_t capacity);
 
-// One warning for each entry before the first section: no run reads them.
-void WarnPreamble(const PreambleEntries& preamble, DiagnosticSink& diagnostics);
+// One warning for each entry before the first section: no run reads them,
+// and each offers to remove its line.
+void WarnPreamble(const PreambleEntries& preamble, const char* end, DiagnosticSink& diagnostics);
 
 }  // namespace tabs

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/check/diagnostic.h"
 #include "common/decompile/decompiler.h"
@@ -45,6 +47,7 @@ inline CheckCounts RunProgramCheck(CheckRun check, std::string_view file_bytes, 
   class Shown final : public DiagnosticSink {
    public:
     Shown(const WarningSwitches& switches, DiagnosticSink& next) : switches_(switches), next_(next) {}
+    bool TakesRelated() const override { return next_.TakesRelated(); }
     void Add(Diagnostic&& diagnostic) override {
       if (!switches_.Shows(*diagnostic.kind)) return;
       ++(diagnostic.severity() == Severity::kError ? counts.errors : counts.warnings);
@@ -70,6 +73,27 @@ struct ProgramInfo {
   std::size_t record_size;          // bytes per record of the output
 };
 
+// What an editor shows of a program's records and of the lines they come
+// from.
+
+// One field of a record, named as the decompiler's CSV and JSON views name
+// its column, its value as they give it (a number in decimal, a text as its
+// stored bytes).
+struct RecordField {
+  std::string_view name;
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  std::string value;
+};
+
+// The fields of one record (record_size bytes), in the order they lie.
+using RecordFieldsOf = std::vector<RecordField> (*)(std::string_view record);
+
+// The indexes of the records a complete run writes for line `line` (1-based)
+// of the table `file_bytes`: a section's line gives those the section
+// writes, an entry's line those that read it; any other line none.
+using RecordsOfLineOf = std::vector<std::size_t> (*)(std::string_view file_bytes, std::size_t line);
+
 struct ProgramParts {
   ProgramInfo info;
   // The plain run: input path, output path, every read and write of a file
@@ -86,6 +110,9 @@ struct ProgramParts {
   // each, and short records gain less from the overlap than that costs
   // (bench/README.md).
   bool writes_behind = false;
+  // For an editor: the fields of a record, and the records of a line.
+  RecordFieldsOf record_fields = nullptr;
+  RecordsOfLineOf records_of_line = nullptr;
 };
 
 }  // namespace tabs

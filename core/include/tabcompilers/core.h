@@ -117,8 +117,17 @@ struct RelatedPlace {
 };
 
 // A mend the check can state exactly: `range` replaced by `replacement`.
-// It changes what its title says and nothing else: a fix that removes
-// lines a run never reads keeps the record file's bytes.
+// It changes what its title says and nothing else. The fixes: reltab's
+// unknown key replaced by the key name it is closest to (which changes
+// what a run reads, as its title says); reltab's not-integer value and
+// waretab's flag character (in a section numbered 6 or more, which no
+// later section reads in another form) replaced by the value stored; and
+// the removal of lines a run never reads: an entry before the first
+// section, reltab's repeated key, the own entry lines of a repeated
+// section (the lines from its first entry to its last). All but the first
+// keep the record file's bytes. waretab warns of a repeated section with
+// or without lines of its own: after its fix the warning stays, without a
+// fix.
 struct Fix {
   std::string title;  // e.g. "Replace 'bulid' with 'build'"
   TextRange range;    // may run on past the line's end, over whole lines
@@ -250,8 +259,12 @@ std::vector<std::string_view> KeyNames(Program program);
 // The records a complete run writes for line `line` of `text`, as indexes
 // into Compile's records in order: for a section's line, those the section
 // writes; for an entry's line, each record that reads it (a repeated
-// section reads the entries of the first one of its name). None for any
-// other line. A run that stops early writes fewer records than indexes
+// section reads the entries of the first one of its name). In waretab
+// every entry of a section makes a record, a repeated key too (with the
+// first one's value); in reltab only the first entry of each of the seven
+// key names is read. None for any other line: comments, blank lines, the
+// entries before the first section, a repeated section's own entries, the
+// line of waretab's first "Default", which is left out. A run that stops early writes fewer records than indexes
 // given: compare them with Compile's record_count.
 std::vector<std::size_t> RecordsOfLine(Program program, std::string_view text, std::size_t line);
 
@@ -264,8 +277,14 @@ struct RecordField {
 };
 
 // The fields of `record`, one record's bytes (Facts(program).record_size of
-// them), in the order they lie. Raises std::invalid_argument for any other
-// size.
+// them), in the order they lie, each value as the JSON view gives it. For
+// waretab: Name (the stored bytes: the bare form's zero name too), Key
+// (KeyByte1 and KeyByte2 as four upper-case hex digits), Flag, Reserved,
+// SectionNo (the section number modulo 256: the views' Section is the
+// number itself) and Data (ten upper-case hex digits). For reltab: Build,
+// Version, SectionName, Soad, Moad, VcrString, VcrAdress ("$" and eight
+// upper-case hex digits) and Unicode. Raises std::invalid_argument for any
+// other size.
 std::vector<RecordField> RecordFields(Program program, std::string_view record);
 
 }  // namespace tabcompilers
