@@ -21,7 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SKIP = 77
 
 # An item list whose diagnostics come after characters beyond U+FFFF, so
-# that a wrong position encoding shows; a flag value that a quick fix mends.
+# that a wrong position encoding shows; a flag value that a quick fix mends
+# (in section number 6: from there on the fix keeps the record's bytes).
 TABLE = """\
 ; items.txt for the editor tests
 [Default]
@@ -30,6 +31,9 @@ TABLE = """\
 0A01=Épée 😀,01020X0405
 [S1]
 [S2]
+[S3]
+[S4]
+[S5]
 [Shields]
 0A02=Schild 😀,x
 """

@@ -604,9 +604,13 @@ class CodeActionTest(ServerTest):
             ("reltab", "repeated-key.ini", "repeated-key"),
             ("reltab", "repeated-section.ini", "repeated-section"),
             ("reltab", "not-integer.ini", "not-integer"),
-            ("waretab", "flag-value.txt", "flag-value"),
+            # A flag character is mended from section number 6 on, where
+            # the record keeps its bytes.
+            ("waretab", "flag-value-6", "flag-value"),
         ]
         texts = {(p, n): t for p, n, t in fixtures()}
+        texts[("waretab", "flag-value-6")] = (
+            "[Default]\n" + "".join(f"[S{n}]\n" for n in range(6)) + "[Shields]\n0A01=Schild 😀,x\n").encode()
         for encoding in ENCODINGS:
             server = self.server(OFFERS[encoding])
             for program, name, kind in cases:
