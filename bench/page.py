@@ -22,6 +22,15 @@ and measures:
                worker runs in it), from /proc;
   settled MiB  its resident set (VmRSS) once the page has settled.
 
+With --typing, each run then types 20 keys, 50 ms apart, at the start of
+the table's middle line, and measures:
+
+  key ms       from a keystroke to the frame that shows it (the median of
+               the 20, then of the runs);
+  typing ms    the longest task of the page's main thread while typing;
+  checked s    from the last keystroke to the page settled on the text as
+               typed (checked and compiled again, and shown).
+
 Medians over --rounds runs; each run is a fresh browser. Needs Debian's
 chromium, chromium-driver and python3-selenium (scripts/dependencies.sh
 web). A measurement, not a test: nothing is asserted.
@@ -82,7 +91,40 @@ def browser(downloads):
     return webdriver.Chrome(service=service, options=options)
 
 
-def one_run(page, path, downloads):
+KEYS = "0123456789ABCDEF0123"
+
+
+def typing(driver, path):
+    """Types KEYS at the start of the middle line of the open table: the
+    median time from a key to its frame, the longest task meanwhile, and
+    the time from the last key to the page settled."""
+    with open(path, "rb") as f:
+        lines = f.read().count(b"\n")
+    driver.execute_script("""window.benchTyping = [];
+        document.getElementById('editor').addEventListener('input', (event) => {
+          const started = event.timeStamp;
+          requestAnimationFrame(() => setTimeout(() => benchTyping.push(performance.now() - started)));
+        });
+        showLine(arguments[0]);""", max(1, lines // 2))
+    time.sleep(0.5)
+    driver.execute_script("window.benchLongest = 0")
+    opened = driver.execute_script("return +(document.body.dataset.opened || 0)")
+    for key in KEYS:
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": key, "key": key})
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": key})
+        time.sleep(0.05)
+    started = time.monotonic()
+    time.sleep(0.1)
+    longest = driver.execute_script("return window.benchLongest")
+    WebDriverWait(driver, 600, poll_frequency=0.01).until(lambda d: d.execute_script(
+        "const b = document.body.dataset; return +(b.opened || 0) > arguments[0] && b.pending === 'false'"
+        " && b.busy === 'false'", opened))
+    checked = time.monotonic() - started
+    latencies = driver.execute_script("return benchTyping")
+    return statistics.median(latencies) if latencies else float("nan"), longest, checked
+
+
+def one_run(page, path, downloads, typed=False):
     driver = browser(downloads)
     try:
         driver.get("file://" + os.path.abspath(page))
@@ -108,6 +150,8 @@ def one_run(page, path, downloads):
         time.sleep(0.3)  # the observer reports a task after it ends
         longest = driver.execute_script("return window.benchLongest")
         peak, current = renderer_memory(driver.capabilities["chrome"]["userDataDir"])
+        if typed:
+            return (seconds, longest, peak / 1024, current / 1024) + typing(driver, path)
         return seconds, longest, peak / 1024, current / 1024
     finally:
         driver.quit()
@@ -120,6 +164,7 @@ def main():
     ap.add_argument("--sizes", default="100000,1000000", help="waretab's sizes, of generate_inputs.py's")
     ap.add_argument("--reltab-sizes", default="100000", help="reltab's sizes, of generate_inputs.py's")
     ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--typing", action="store_true", help="and type in each table (key ms, typing ms, checked s)")
     args = ap.parse_args()
 
     inputs = os.path.join(args.out, "inputs")
@@ -130,12 +175,18 @@ def main():
     downloads = os.path.join(args.out, "page-downloads")
     os.makedirs(downloads, exist_ok=True)
 
-    print("%-22s %9s %8s %12s %13s %13s" % ("input", "MiB", "open s", "longest ms", "peak MiB", "settled MiB"))
+    heading = "%-22s %9s %8s %12s %13s %13s" % ("input", "MiB", "open s", "longest ms", "peak MiB", "settled MiB")
+    if args.typing:
+        heading += " %8s %10s %10s" % ("key ms", "typing ms", "checked s")
+    print(heading)
     for path in wanted:
-        runs = [one_run(args.page, path, downloads) for _ in range(args.rounds)]
-        medians = [statistics.median(run[i] for run in runs) for i in range(4)]
-        print("%-22s %9.1f %8.2f %12.0f %13.0f %13.0f" % (
-            os.path.basename(path), os.path.getsize(path) / 2**20, *medians), flush=True)
+        runs = [one_run(args.page, path, downloads, args.typing) for _ in range(args.rounds)]
+        medians = [statistics.median(run[i] for run in runs) for i in range(len(runs[0]))]
+        line = "%-22s %9.1f %8.2f %12.0f %13.0f %13.0f" % (
+            os.path.basename(path), os.path.getsize(path) / 2**20, *medians[:4])
+        if args.typing:
+            line += " %8.0f %10.0f %10.2f" % tuple(medians[4:])
+        print(line, flush=True)
 
 
 if __name__ == "__main__":

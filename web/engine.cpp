@@ -134,6 +134,10 @@ val Check(const std::string& program, const val& text, const val& hidden, const 
     for (const tc::Severity severity : {tc::Severity::kError, tc::Severity::kWarning}) {
       severity_names.call<void>("push", std::string(tc::SeverityName(severity)));
     }
+    std::vector<std::uint32_t> fix_of, fix_lines, fix_columns, fix_lengths, fix_text_ends;
+    std::string fix_texts;
+    std::vector<std::uint32_t> related_of, related_lines, related_columns, related_lengths, related_ends;
+    std::string related_messages;
     const std::size_t count = checked.diagnostics.size();
     std::string kind_of(count, '\0');
     std::string severity_of(count, '\0');
@@ -155,6 +159,24 @@ val Check(const std::string& program, const val& text, const val& hidden, const 
       lengths.push_back(Uint32(diagnostic.length));
       messages += diagnostic.message;
       message_ends.push_back(Uint32(messages.size()));
+      if (diagnostic.fix) {
+        fix_of.push_back(Uint32(i));
+        fix_lines.push_back(Uint32(diagnostic.fix->range.line));
+        fix_columns.push_back(Uint32(diagnostic.fix->range.column));
+        fix_lengths.push_back(Uint32(diagnostic.fix->range.length));
+        fix_texts += diagnostic.fix->title;
+        fix_text_ends.push_back(Uint32(fix_texts.size()));
+        fix_texts += diagnostic.fix->replacement;
+        fix_text_ends.push_back(Uint32(fix_texts.size()));
+      }
+      if (diagnostic.related) {
+        related_of.push_back(Uint32(i));
+        related_lines.push_back(Uint32(diagnostic.related->range.line));
+        related_columns.push_back(Uint32(diagnostic.related->range.column));
+        related_lengths.push_back(Uint32(diagnostic.related->range.length));
+        related_messages += diagnostic.related->message;
+        related_ends.push_back(Uint32(related_messages.size()));
+      }
     }
     tc::ReportOptions report;
     report.file_name = file_name;
@@ -171,6 +193,22 @@ val Check(const std::string& program, const val& text, const val& hidden, const 
     result.set("lengths", NumbersOut(lengths));
     result.set("messages", BytesOut(messages));
     result.set("messageEnds", NumbersOut(message_ends));
+    val fixes = val::object();
+    fixes.set("of", NumbersOut(fix_of));
+    fixes.set("lines", NumbersOut(fix_lines));
+    fixes.set("columns", NumbersOut(fix_columns));
+    fixes.set("lengths", NumbersOut(fix_lengths));
+    fixes.set("texts", BytesOut(fix_texts));
+    fixes.set("textEnds", NumbersOut(fix_text_ends));
+    result.set("fixes", fixes);
+    val related = val::object();
+    related.set("of", NumbersOut(related_of));
+    related.set("lines", NumbersOut(related_lines));
+    related.set("columns", NumbersOut(related_columns));
+    related.set("lengths", NumbersOut(related_lengths));
+    related.set("messages", BytesOut(related_messages));
+    related.set("messageEnds", NumbersOut(related_ends));
+    result.set("related", related);
     return result;
   });
 }

@@ -43,7 +43,9 @@ try:
     from selenium import webdriver
     from selenium.common.exceptions import TimeoutException
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     sys.exit("page_test: selenium is missing: run scripts/dependencies.sh web, "
@@ -404,6 +406,8 @@ def check_table(page, native, program, path, name=None, marks=False):
     stem = os.path.splitext(name)[0]
     names = {"dat": stem + ".dat", "ini": stem + ".ini", "csv": stem + ".csv", "json": stem + ".json"}
     compare_saves(page, problems, wanted, names)
+    saved = page.save("source")
+    expect(problems, "save the table (as read)", saved, (name, data))
     # The run's outcome: the records written, or the report and the records
     # a failed run leaves.
     status = page.shown("status")
@@ -634,6 +638,263 @@ QUOTED_NAMES_TABLE = (
     b"0A07=a,b,0100200016\n")
 
 
+# --- Editing
+
+
+CTRL_Z = ("keys", Keys.CONTROL, "z")
+CTRL_SHIFT_Z = ("keys", Keys.CONTROL, Keys.SHIFT, "z")
+CTRL_Y = ("keys", Keys.CONTROL, "y")
+CTRL_END = ("keys", Keys.CONTROL, Keys.END)
+
+# Edits of a table, each case a table and its steps: the actions of a step
+# (the last of which edits the text), then the bytes the table is to be
+# saved as (None: whatever the check's fix makes of it). After each step
+# the page must have checked the text it saves: its diagnostics, report,
+# records and saves must be the programs' on those bytes.
+#   ("select", line, column, length): the editor's selection, in characters
+#       of the line (1-based column);
+#   ("type", text): keys typed; ("keys", modifier..., key): a chord;
+#   ("mend", fix): the page's own mending of a fix's range (line, byte
+#       column and length, which may run over line ends), as a fix button
+#       does, without a fix of the check;
+#   ("fix", kind): the fix button of the first diagnostic of `kind`.
+SIX_SECTIONS = b"".join(b"[S%d]\r\n" % i for i in range(6))
+LONG_TABLE = b"[Tools]\n" + b"".join(b"%04X=Saw %d,0102030405\n" % (i, i) for i in range(1000))
+HEX_TABLE = b"[Tools]\n0A1F=Hammer,01020X0405\n"
+HEX_FIXED = b"[Tools]\n0A1F=Hammer,0102000405\n"
+EDIT_CASES = (
+    ("a bad hex pair corrected, undone and redone", "waretab", "items.txt", HEX_TABLE, (
+        ((("select", 2, 18, 1), ("type", "0")), HEX_FIXED),
+        ((CTRL_Z,), HEX_TABLE),
+        ((CTRL_SHIFT_Z,), HEX_FIXED),
+        ((CTRL_Z,), HEX_TABLE),
+        ((CTRL_Y,), HEX_FIXED),
+    )),
+    ("keystrokes on a line are one step to undo; a new line another", "waretab", "items.txt",
+     b"[Tools]\n0A01=Saw,0102030405\n", (
+         ((("select", 2, 9, 0), ("type", "blade")), b"[Tools]\n0A01=Sawblade,0102030405\n"),
+         ((("type", Keys.END + Keys.ENTER + "0A02=Axe,01020304X5"),),
+          b"[Tools]\n0A01=Sawblade,0102030405\n0A02=Axe,01020304X5\n"),
+         ((CTRL_Z,), b"[Tools]\n0A01=Sawblade,0102030405\n\n"),
+         ((CTRL_Z,), b"[Tools]\n0A01=Sawblade,0102030405\n"),
+         ((CTRL_Z,), b"[Tools]\n0A01=Saw,0102030405\n"),
+     )),
+    ("a CRLF table stays CRLF", "waretab", "items.txt", b"[Tools]\r\n0A01=Saw,0102030405\r\n", (
+        ((("select", 2, 20, 0), ("type", Keys.ENTER + "0A02=Axe,01020X0405")),
+         b"[Tools]\r\n0A01=Saw,0102030405\r\n0A02=Axe,01020X0405\r\n"),
+        ((("select", 3, 15, 1), ("type", "0")), b"[Tools]\r\n0A01=Saw,0102030405\r\n0A02=Axe,0102000405\r\n"),
+        ((("select", 2, 1, 0), ("type", Keys.DELETE * 20)), b"[Tools]\r\n0A02=Axe,0102000405\r\n"),
+    )),
+    ("the caret taken past the editor's window, up and down", "waretab", "items.txt", LONG_TABLE, (
+        ((CTRL_END, ("type", Keys.ARROW_UP * 600 + "0")),
+         LONG_TABLE.replace(b"\n0190=Saw 400,", b"\n00190=Saw 400,")),
+        ((("keys", Keys.CONTROL, Keys.HOME), ("type", Keys.ARROW_DOWN * 700 + Keys.DELETE)),
+         LONG_TABLE.replace(b"\n0190=Saw 400,", b"\n00190=Saw 400,").replace(b"\n02BB=Saw 699,", b"\n2BB=Saw 699,")),
+    )),
+    ("a line after a last line without a line end", "reltab", "versions.ini", b"[1.0]\nbuild=1", (
+        ((CTRL_END, ("type", Keys.ENTER + "VcrAdress=$401000")), b"[1.0]\nbuild=1\nVcrAdress=$401000"),
+        ((("type", Keys.BACKSPACE * 18),), b"[1.0]\nbuild=1"),
+    )),
+    ("bytes of no UTF-8 character kept where untouched", "waretab", "items.txt", MANY_SCRIPTS_TABLE, (
+        # line 4: "0A02=Cafe", a combining accent, " ", an emoji (two UTF-16
+        # units), ",01X0200010"
+        ((("select", 4, 17, 1), ("type", "0")), MANY_SCRIPTS_TABLE.replace(b",01X02", b",01002")),
+        # an edited line is written in UTF-8 as shown: its two bytes of no
+        # character, each U+FFFD
+        ((("select", 6, 7, 3), ("type", "Good")), MANY_SCRIPTS_TABLE.replace(b",01X02", b",01002").replace(
+            b"\x01Bad\xff\xfe,", b"\x01Good\xef\xbf\xbd\xef\xbf\xbd,")),
+        ((CTRL_Z,), MANY_SCRIPTS_TABLE.replace(b",01X02", b",01002")),
+        ((CTRL_Z,), MANY_SCRIPTS_TABLE),
+    )),
+    ("a fix's range mended over whole lines, and undone", "waretab", "items.txt",
+     b"[Tools]\n0A01=Hammer,0102030405\n0A01=Saw,01\xff2030405\n0A02=Axe,0102030405", (
+         ((("mend", {"title": "Remove the line", "line": 2, "column": 1, "length": 23, "replacement": ""}),),
+          b"[Tools]\n0A01=Saw,01\xff2030405\n0A02=Axe,0102030405"),
+         ((("mend", {"title": "Join", "line": 2, "column": 11, "length": 10, "replacement": "0"}),),
+          b"[Tools]\n0A01=Saw,000A02=Axe,0102030405"),
+         ((CTRL_Z,), b"[Tools]\n0A01=Saw,01\xff2030405\n0A02=Axe,0102030405"),
+         ((CTRL_Z,), b"[Tools]\n0A01=Hammer,0102030405\n0A01=Saw,01\xff2030405\n0A02=Axe,0102030405"),
+     )),
+    ("the check's fix of an unknown key, and undone", "reltab", "versions.ini", b"[1.0]\nbulid=7\n", (
+        ((("fix", "unknown-key"),), b"[1.0]\nbuild=7\n"),
+        ((CTRL_Z,), b"[1.0]\nbulid=7\n"),
+    )),
+    ("the check's fix of a flag's value", "waretab", "items.txt", SIX_SECTIONS + b"[F]\r\n0001=name,x\r\n", (
+        ((("fix", "flag-value"),), SIX_SECTIONS + b"[F]\r\n0001=name,0\r\n"),
+    )),
+    ("the check's fix of a repeated key", "reltab", "versions.ini", b"[1.0]\nVcrAdress=1\nsoad=2\nSOAD=3\nbuild=3\n", (
+        ((("fix", "repeated-key"),), b"[1.0]\nVcrAdress=1\nsoad=2\nbuild=3\n"),
+        ((CTRL_Z,), b"[1.0]\nVcrAdress=1\nsoad=2\nSOAD=3\nbuild=3\n"),
+    )),
+    ("the check's fix of a repeated section, over lines", "reltab", "versions.ini",
+     b"[v]\nVcrAdress=1\n[V]\nbuild=x\n; note\nsoad=1\n\n[x]\nVcrAdress=3", (
+         ((("fix", "repeated-section"),), b"[v]\nVcrAdress=1\n[V]\n\n[x]\nVcrAdress=3"),
+         ((CTRL_Z,), b"[v]\nVcrAdress=1\n[V]\nbuild=x\n; note\nsoad=1\n\n[x]\nVcrAdress=3"),
+         ((CTRL_Y,), b"[v]\nVcrAdress=1\n[V]\n\n[x]\nVcrAdress=3"),
+     )),
+)
+
+
+def edit(page, action):
+    """Does `action` (see EDIT_CASES) in the page's editor."""
+    what = action[0]
+    if what == "select":
+        page.js("placeCaret(arguments[0] - 1, arguments[1] - 1); const e = document.getElementById('editor');"
+                "e.setSelectionRange(e.selectionStart, e.selectionStart + arguments[2])", *action[1:])
+        return
+    if what in ("type", "keys"):
+        # into the editor, its selection where it was (a save's button has
+        # the focus after a save)
+        page.js("document.getElementById('editor').focus({preventScroll: true})")
+    if what == "type":
+        ActionChains(page.driver).send_keys(action[1]).perform()
+    elif what == "keys":
+        chain = ActionChains(page.driver)
+        for key in action[1:-1]:
+            chain.key_down(key)
+        chain.send_keys(action[-1])
+        for key in reversed(action[1:-1]):
+            chain.key_up(key)
+        chain.perform()
+    elif what == "mend":
+        page.js("applyFix(arguments[0])", action[1])
+    elif what == "fix":
+        buttons = page.driver.find_elements(By.XPATH, '//div[@id="diagnostics"]//button[@data-kind="%s"]'
+                                            '/following-sibling::button[contains(@class, "fix")]' % action[1])
+        if not buttons:
+            raise Failures("no fix offered for %s" % action[1])
+        # by the keyboard, as one who does not point would
+        buttons[0].send_keys(Keys.ENTER)
+    else:
+        raise ValueError(what)
+
+
+def edited_settled(page, opened, seconds=60):
+    """Waits for the page to have checked the text as edited."""
+    page.wait(lambda: page.counter("opened") > opened and page.js(
+        "const b = document.body.dataset; return b.pending === 'false' && b.busy === 'false'"), seconds)
+
+
+def check_edits(page, native, work, label, program, name, data, steps):
+    path = os.path.join(work, "edits", label.replace(" ", "-").replace("'", ""), name)
+    os.makedirs(os.path.dirname(path))
+    with open(path, "wb") as f:
+        f.write(data)
+    page.open(path, program=program, mode="table")
+    problems = []
+    for number, (actions, wanted_bytes) in enumerate(steps, 1):
+        step = "step %d" % number
+        opened = page.counter("opened")
+        fixed = [a[1] for a in actions if a[0] == "fix"]
+        before = [d["name"] for d in page.diagnostics()].count(fixed[0]) if fixed else 0
+        for action in actions:
+            edit(page, action)
+        edited_settled(page, opened)
+        saved = page.save("source")
+        expect(problems, step + ": the table saved as", saved and saved[0], name)
+        if saved is None:
+            break
+        if wanted_bytes is not None:
+            expect(problems, step + ": the table's bytes", saved[1], wanted_bytes)
+        data = saved[1]
+        wanted = native.table(program, name, data)
+        shown = page.diagnostics()
+        if fixed:
+            after = [d["name"] for d in shown].count(fixed[0])
+            if after >= before:
+                problems.append("%s: %d diagnostics of %s after its fix, %d before" % (step, after, fixed[0], before))
+        by_kind = sorted(wanted["diagnostics"]["diagnostics"], key=lambda d: kind_order(page, program).index(d["name"]))
+        expect(problems, step + ": diagnostics", shown, by_kind)
+        expect(problems, step + ": check report", page.shown("check-text"), text(wanted["check_text"]))
+        kinds = {}
+        for diagnostic in by_kind:
+            kinds[diagnostic["name"]] = kinds.get(diagnostic["name"], 0) + 1
+        counts = page.js("""return Object.fromEntries([...document.querySelectorAll('#kinds label')].map(l =>
+            [l.querySelector('input').dataset.kind, l.querySelector('.count').textContent]))""")
+        expect(problems, step + ": counts by kind", {k: int(v) for k, v in counts.items() if v != "0"}, kinds)
+        stem = os.path.splitext(name)[0]
+        before_saves = len(problems)
+        compare_saves(page, problems, wanted, {f: stem + "." + f for f in SAVE_FORMATS})
+        problems[before_saves:] = [step + ": " + p for p in problems[before_saves:]]
+        if wanted["csv"] is not None:
+            compare_records_table(page, problems, wanted["csv"])
+        compare_source(page, problems, data)
+        if problems:
+            break
+    finish(problems)
+
+
+def check_related(page, path, kind, line):
+    """A related place: a button that goes to its line."""
+    page.open(path)
+    problems = []
+    buttons = page.driver.find_elements(By.XPATH, '//div[@id="diagnostics"]//button[@data-kind="%s"]'
+                                        '/following-sibling::button[contains(@class, "related")]' % kind)
+    if not buttons:
+        raise Failures("no related place for %s" % kind)
+    expect(problems, "related line", buttons[0].get_attribute("data-line"), str(line))
+    buttons[0].send_keys(Keys.ENTER)
+    page.wait(lambda: page.js("const l = document.querySelector('#source .line.current');"
+                              "return l !== null && l.dataset.line === arguments[0]", str(line)), 10)
+    finish(problems)
+
+
+def check_typing_large(page, native, path, records, keystrokes="0A1F" * 5, pause=0.05):
+    """Typing in a table of `records` records: each keystroke shows at once
+    and no long task holds the page meanwhile; the text is checked once
+    typing pauses. Prints the figures; the bounds are generous."""
+    page.open(path, seconds=300)
+    line = records // 2
+    page.js("""window.typing = {longest: 0, latencies: []};
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) typing.longest = Math.max(typing.longest, entry.duration);
+        }).observe({type: 'longtask'});
+        document.getElementById('editor').addEventListener('input', (event) => {
+          const started = event.timeStamp;
+          requestAnimationFrame(() => setTimeout(() => typing.latencies.push(performance.now() - started)));
+        });
+        showLine(arguments[0]);""", line)
+    time.sleep(0.5)
+    page.js("typing.longest = 0")
+    opened = page.counter("opened")
+    for key in keystrokes:
+        page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": key, "key": key})
+        page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": key})
+        time.sleep(pause)
+    time.sleep(0.1)
+    longest_typing, latencies = page.js("return [typing.longest, typing.latencies]")
+    started = time.monotonic()
+    edited_settled(page, opened, 300)
+    checked = time.monotonic() - started
+    time.sleep(0.3)
+    longest = page.js("return typing.longest")
+    latencies.sort()
+    median = latencies[len(latencies) // 2] if latencies else None
+    print("typing in %d records: %d keystrokes, input to frame median %.0f ms, at most %.0f ms; longest task "
+          "while typing %.0f ms, with the check shown %.0f ms; checked %.2f s after the last keystroke"
+          % (records, len(keystrokes), median or 0, max(latencies or [0]), longest_typing, longest, checked))
+    problems = []
+    expect(problems, "keystrokes that showed", len(latencies), len(keystrokes))
+    if median is not None and median > 150:
+        problems.append("input to frame takes %.0f ms (median)" % median)
+    if longest_typing > 250:
+        problems.append("a task of %.0f ms held the page while typing" % longest_typing)
+    if longest > 1000:
+        problems.append("a task of %.0f ms held the page as the check was shown" % longest)
+    with open(path, "rb") as f:
+        data = f.read()
+    lines = data.split(b"\n")
+    lines[line - 1] = keystrokes.encode() + lines[line - 1]
+    edited = b"\n".join(lines)
+    saved = page.save("source")
+    expect(problems, "the table as typed", saved and saved[1] == edited, True)
+    wanted = native.table("waretab", os.path.basename(path), edited)
+    by_kind = sorted(wanted["diagnostics"]["diagnostics"], key=lambda d: kind_order(page, "waretab").index(d["name"]))
+    expect(problems, "diagnostics", page.diagnostics()[:20], by_kind[:20])
+    expect(problems, "check report", page.shown("check-text"), text(wanted["check_text"]))
+    finish(problems)
+
+
 def page_size(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -759,6 +1020,17 @@ def main():
                                                                                   else ROOT),
                       lambda p=path: check_narrow(page, p))
 
+        for label, program, name, data, steps in EDIT_CASES:
+            tally.run("edit: " + label, lambda l=label, g=program, n=name, d=data, s=steps: check_edits(
+                page, native, work, l, g, n, d, s))
+        tally.run("a related place goes to its line", lambda: check_related(
+            page, os.path.join(fixtures, "waretab", "repeated-key.txt"), "repeated-key", 2))
+
+        def accessible_fix():
+            page.open(os.path.join(fixtures, "reltab", "unknown-key.ini"))
+            check_accessible(page, "a table with a fix offered open")
+        tally.run("no axe-core violation, a table with a fix offered open", accessible_fix)
+
         quoted = os.path.join(work, "quoted-names", "items.txt")
         os.makedirs(os.path.dirname(quoted))
         with open(quoted, "wb") as f:
@@ -836,6 +1108,8 @@ def main():
                     problems.append("%d rows drawn for a view of a few dozen" % rendered)
                 finish(problems)
             tally.run("a table of %d records" % args.large, open_large)
+            tally.run("typing in a table of %d records" % args.large,
+                      lambda: check_typing_large(page, native, large, args.large))
 
         def console_clean():
             errors = [e for e in page.take_console() if e.get("level") == "SEVERE"]
