@@ -21,9 +21,9 @@ package_packages=(lintian)
 # The test that the character classes of common/text/unicode_tables.h are
 # what scripts/unicode_tables.py makes of the Unicode Character Database.
 unicode_packages=(unicode-data)
-# The language server (lsp/): nlohmann's JSON for its build; Neovim for the
-# test through an editor's own client.
-editor_packages=(nlohmann-json3-dev neovim)
+# The language server (lsp/): nlohmann's JSON for its build; Neovim, and
+# Emacs with eglot, for the tests through editors' own clients.
+editor_packages=(nlohmann-json3-dev neovim emacs-nox elpa-eglot)
 
 parts=(python web package unicode editor)
 

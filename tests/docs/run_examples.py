@@ -166,13 +166,16 @@ def output_matches(expected, actual):
     return bool(actual) and line_matches(expected[0], actual[0]) and output_matches(expected[1:], actual[1:])
 
 
-def missing_tool(kind, text):
+def missing_tool(kind, text, path=None):
     """A tool the example runs that this machine lacks (a bare machine may
     have neither make nor git), or None."""
     needed = {"make"} if kind == "make" else set()
+    # The language server is built only where nlohmann_json is.
+    if "tabcompilers-lsp" in str(text):
+        needed.add("tabcompilers-lsp")
     if kind not in ("records", "make") and re.search(r"(^|[$|&;(] *)git ", str(text), re.M):
         needed.add("git")
-    return next((tool for tool in sorted(needed) if shutil.which(tool) is None), None)
+    return next((tool for tool in sorted(needed) if shutil.which(tool, path=path) is None), None)
 
 
 def run(command, cwd, env, stdin=None):
@@ -292,7 +295,7 @@ def main():
             if kind in ("console-build", "cmake-package") and not args.build_dir:
                 print(f"skip {where}: {kind} needs the install rules (-DTABS_INSTALL=ON)")
                 continue
-            tool = missing_tool(kind, text)
+            tool = missing_tool(kind, text, env["PATH"])
             if tool:
                 print(f"skip {where}: {tool} is not installed")
                 continue
