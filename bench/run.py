@@ -25,7 +25,7 @@ import measure
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=9,
-                        help="timed runs of each program and of the floor per size (default 9)")
+                        help="timed runs of each program and of each floor per size (default 9)")
     parser.add_argument("--out", default=os.path.join(measure.BENCH, "out"),
                         help="scratch directory (default bench/out)")
     parser.add_argument("--shapes", action="store_true",
