@@ -1,7 +1,7 @@
 """Times two builds of the programs against each other, round by round.
 
     python3 bench/compare.py BASE_BUILD OTHER_BUILD [--rounds N] [--out DIR]
-                             [--shape SHAPE [--records N]]
+                             [--shape SHAPE [--records N]] [--busy]
 
 Each BUILD is a CMake build directory holding waretab/waretab and
 reltab/reltab. For each program, at the largest benchmark size, the two
@@ -17,6 +17,8 @@ gain is the paired ratio less 1.
 
 With --shape, the two builds run on that input shape of bench/shapes.py
 instead (its largest size, or N records), for a change made for one shape.
+With --busy, one process spins on the machine's last core for all the
+rounds, both builds alike: for a mechanism that relies on a free core.
 The work itself is in measure.py.
 """
 
@@ -36,6 +38,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(measure.BENCH, "out"))
     parser.add_argument("--shape", help="an input shape of bench/shapes.py instead of the benchmark's inputs")
     parser.add_argument("--records", type=int, help="the shape's size (default: its largest)")
+    parser.add_argument("--busy", action="store_true", help="with one process spinning on another core")
     options = parser.parse_args()
     if options.shape:
         found = measure.find_shape(options.shape)
@@ -54,13 +57,14 @@ def main():
     if options.shape:
         source = measure.shape_input(measure.make_shape_inputs(out), name, shape, records)
         measure.compare_builds(measure.PROGRAMS_BY_NAME[name], options.base, options.other, tools,
-                               source, records, out, options.rounds)
+                               source, records, out, options.rounds, options.busy)
         return
     inputs = measure.make_inputs(out)
     for program in measure.PROGRAMS:
         records = program.sizes[-1]
         measure.compare_builds(program, options.base, options.other, tools,
-                               measure.plain_input(inputs, program, records), records, out, options.rounds)
+                               measure.plain_input(inputs, program, records), records, out, options.rounds,
+                               options.busy)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,21 @@
 """What the benchmark's command lines (run.py, compare.py, modes.py) share.
 
-Building the programs and the two helpers, making the inputs, running a
+Building the programs and the three helpers, making the inputs, running a
 program through timed_run, alternating runs round by round with their
-medians and paired ratios, one input against the floor, the plain sizes,
-the shapes and the modes measured, their tables and goals, and the figures
-written as JSON and drawn (plot.py).
+medians and paired ratios, one input against the two floors, quiet and
+busy, the plain sizes, the shapes and the modes measured, their tables and
+goals, and the figures written as JSON and drawn (plot.py).
+
+The two floors: floor.cpp writes the records, one write(2) each, and
+nothing else; read_floor.cpp first maps the input with its pages filled in
+and finds every line end with memchr, as any faithful build must read its
+input, then writes the same records.  "Busy" runs one process spinning on
+the machine's last core for the whole of an input's rounds, program and
+floors alike, as a parallel build or a browser would.
 """
 
 import collections
+import contextlib
 import hashlib
 import json
 import os
@@ -35,6 +43,9 @@ PROGRAMS = (
 )
 PROGRAMS_BY_NAME = {program.name: program for program in PROGRAMS}
 WALL_GOAL = 1.1    # paired program / floor ratio at the largest size
+# Paired program / read-and-write floor ratio, at the largest size and on
+# every shape, in each condition.
+READ_FLOOR_GOALS = {"quiet": 1.10, "busy": 1.15}
 LINEAR_GOAL = 1.2  # ns per record at the largest size / at the smallest
 SHAPE_GOAL = 1.2   # paired program / floor ratio on every shape and size
 SMALLEST_ROUNDS = 3  # the smallest size runs this many times the rounds: its runs are short
@@ -70,10 +81,10 @@ def build(out):
 
 
 def build_tools(out):
-    """The floor and the timer, compiled when their sources have changed."""
+    """The two floors and the timer, compiled when their sources have changed."""
     tools = {}
     compiler = os.environ.get("CXX") or shutil.which("c++") or "g++"
-    for tool in ("floor", "timed_run"):
+    for tool in ("floor", "read_floor", "timed_run"):
         tools[tool] = os.path.join(out, tool)
         source = os.path.join(BENCH, tool + ".cpp")
         if not os.path.exists(tools[tool]) or os.path.getmtime(tools[tool]) < os.path.getmtime(source):
@@ -177,6 +188,32 @@ def paired(samples, base_samples):
     return statistics.median(s["wall"] / b["wall"] for s, b in zip(samples, base_samples))
 
 
+@contextlib.contextmanager
+def spinning(busy=True):
+    """While the block runs, and busy is true, one process spins on the
+    machine's last core (on any core where there is only one), as another
+    job would: the runs then have one core less to hide work behind."""
+    if not busy:
+        yield
+        return
+    cores = sorted(os.sched_getaffinity(0))
+
+    def pin():
+        os.sched_setaffinity(0, {cores[-1]})
+
+    spinner = subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                               preexec_fn=pin if len(cores) > 1 else None)
+    try:
+        time.sleep(0.2)  # spinning before the first run starts
+        yield
+    finally:
+        spinner.kill()
+        spinner.wait()
+
+
+CONDITIONS = ("quiet", "busy")
+
+
 def rss_bound(read_bytes):
     """The memory goal of a run: 2 x the file it reads + 16 MiB."""
     return 2 * read_bytes + 16 * MIB
@@ -190,50 +227,62 @@ def rounds_at(records, sizes, rounds):
 # --------------------------------------------------------------------------
 # The programs against the floor: plain sizes and shapes
 
-def measure_input(program, source, records, work_name, tools, out, rounds):
-    """Medians of the program on one input and of the floor for the same
-    records, run alternately, each going first in turn."""
+def measure_input(program, source, records, work_name, tools, out, rounds, busy=False):
+    """Medians of the program on one input and of the two floors for the
+    same records (the read-and-write one reading the same input), run
+    alternately, each going first in turn; quiet, and with busy also
+    under "busy" with one core taken, in rounds of their own."""
     work = os.path.join(out, "run", work_name)
     floor_work = os.path.join(out, "run", f"floor-{program.record_size}-{records}")
     link_input(work, program.input_name, source)
     os.makedirs(floor_work, exist_ok=True)
 
     floor_argv = [tools["floor"], "floor.dat", str(program.record_size), str(records)]
-    samples, floor_samples = alternate(
-        (lambda: run(tools["timed_run"], [tools[program.name]], work, program.output_name),
-         lambda: run(tools["timed_run"], floor_argv, floor_work, "floor.dat")),
-        rounds)
+    read_floor_argv = [tools["read_floor"], source, "floor.dat", str(program.record_size), str(records)]
+    runs = (lambda: run(tools["timed_run"], [tools[program.name]], work, program.output_name),
+            lambda: run(tools["timed_run"], floor_argv, floor_work, "floor.dat"),
+            lambda: run(tools["timed_run"], read_floor_argv, floor_work, "floor.dat"))
 
     expected = records * program.record_size
-    written = {s["size"] for s in samples}
-    if written != {expected}:
-        sys.exit(f"bench: {program.name} wrote {written} bytes from {source}, expected {expected}")
     input_bytes = os.path.getsize(source)
-    return {"program": program.name, "records": records, "record_size": program.record_size,
-            "input": input_bytes, "rss_goal": rss_bound(input_bytes),
-            **medians(samples), "floor": medians(floor_samples), "paired": paired(samples, floor_samples)}
+    row = {"program": program.name, "records": records, "record_size": program.record_size,
+           "input": input_bytes, "rss_goal": rss_bound(input_bytes)}
+    for condition in CONDITIONS[:2 if busy else 1]:
+        with spinning(condition == "busy"):
+            samples, floor_samples, read_floor_samples = alternate(runs, rounds)
+        written = {s["size"] for s in samples}
+        if written != {expected}:
+            sys.exit(f"bench: {program.name} wrote {written} bytes from {source}, expected {expected}")
+        figures = {**medians(samples), "floor": medians(floor_samples), "paired": paired(samples, floor_samples),
+                   "read_floor": medians(read_floor_samples),
+                   "read_paired": paired(samples, read_floor_samples)}
+        if condition == "quiet":
+            row.update(figures)  # the row's own figures are the quiet ones, as before busy was measured
+        else:
+            row[condition] = figures
+    return row
 
 
-def measure_sizes(tools, inputs, out, rounds):
-    """One row of medians per program and plain size: the program's and the floor's."""
+def measure_sizes(tools, inputs, out, rounds, busy=False):
+    """One row of medians per program and plain size: the program's and the floors'."""
     rows = []
     for program in PROGRAMS:
         for records in program.sizes:
             rows.append(measure_input(program, plain_input(inputs, program, records), records,
                                       f"{program.name}-{records}", tools, out,
-                                      rounds_at(records, program.sizes, rounds)))
+                                      rounds_at(records, program.sizes, rounds), busy))
             rows[-1]["shape"] = "mixed"
             print(f"bench: {program.name} {records} done", file=sys.stderr, flush=True)
     return rows
 
 
-def measure_shapes(tools, inputs, out, rounds):
+def measure_shapes(tools, inputs, out, rounds, busy=False):
     """One row per shape and size, as in measure_sizes."""
     rows = []
     for name, shape, sizes, _ in shapes.SHAPES:
         for records in sizes:
             row = measure_input(PROGRAMS_BY_NAME[name], shape_input(inputs, name, shape, records), records,
-                                f"{name}-{shape}-{records}", tools, out, rounds_at(records, sizes, rounds))
+                                f"{name}-{shape}-{records}", tools, out, rounds_at(records, sizes, rounds), busy)
             row["shape"] = shape
             rows.append(row)
             print(f"bench: {name} {shape} {records} done", file=sys.stderr, flush=True)
@@ -243,19 +292,21 @@ def measure_shapes(tools, inputs, out, rounds):
 # --------------------------------------------------------------------------
 # Two builds against each other
 
-def compare_builds(program, base, other, tools, source, records, out, rounds):
-    """The two builds' programs on one input, alternately; prints their
-    median walls and the paired other / base, and returns the latter."""
+def compare_builds(program, base, other, tools, source, records, out, rounds, busy=False):
+    """The two builds' programs on one input, alternately (with busy, while
+    one core is taken: spinning); prints their median walls and the paired
+    other / base, and returns the latter."""
     work = os.path.join(out, "compare", program.name)
     link_input(work, program.input_name, source)
     binaries = [os.path.abspath(os.path.join(build_dir, program.name, program.name))
                 for build_dir in (base, other)]
-    base_samples, other_samples = alternate(
-        [lambda binary=binary: run(tools["timed_run"], [binary], work, program.output_name)
-         for binary in binaries],
-        rounds)
+    with spinning(busy):
+        base_samples, other_samples = alternate(
+            [lambda binary=binary: run(tools["timed_run"], [binary], work, program.output_name)
+             for binary in binaries],
+            rounds)
     ratio = paired(other_samples, base_samples)
-    print(f"{program.name} {os.path.basename(source)} {records:,}: "
+    print(f"{program.name} {os.path.basename(source)} {records:,}{' (busy)' if busy else ''}: "
           f"base {statistics.median(s['wall'] for s in base_samples):.4f} s, "
           f"other {statistics.median(s['wall'] for s in other_samples):.4f} s, "
           f"paired other/base {ratio:.3f}", flush=True)
@@ -349,22 +400,58 @@ def print_table(header, lines):
             print("  ".join("-" * w for w in widths))
 
 
+def conditions_of(rows):
+    """The conditions measured: quiet, and busy where the rows have it."""
+    return CONDITIONS if rows and "busy" in rows[0] else CONDITIONS[:1]
+
+
+def figures_in(row, condition):
+    """A row's medians and ratios in a condition: the quiet ones are the row's own."""
+    return row if condition == "quiet" else row[condition]
+
+
+def ratio_columns(rows):
+    """Headers and cells of the paired ratios against both floors, in each
+    condition measured."""
+    header, cells = [], [[] for _ in rows]
+    for condition in conditions_of(rows):
+        header += [f"paired {condition}", f"read paired {condition}"]
+        for line, r in zip(cells, rows):
+            figures = figures_in(r, condition)
+            line += [f"{figures['paired']:.2f}", f"{figures['read_paired']:.2f}"]
+    return header, cells
+
+
 def print_sizes(rows):
+    ratio_header, ratio_cells = ratio_columns(rows)
     print_table(
         ("program", "records", "input MiB", "wall s", "user s", "sys s", "peak RSS MiB",
-         "floor s", "ratio", "paired", "ns/record", "RSS goal MiB"),
+         "floor s", "read floor s", "ratio", *ratio_header, "ns/record", "RSS goal MiB"),
         [(r["program"], f"{r['records']:,}", f"{r['input'] / MIB:.1f}", f"{r['wall']:.3f}",
           f"{r['user']:.3f}", f"{r['sys']:.3f}", f"{r['rss'] / MIB:.1f}", f"{r['floor']['wall']:.3f}",
-          f"{r['wall'] / r['floor']['wall']:.2f}", f"{r['paired']:.2f}", f"{r['wall'] / r['records'] * 1e9:.0f}",
+          f"{r['read_floor']['wall']:.3f}", f"{r['wall'] / r['floor']['wall']:.2f}", *ratios,
+          f"{r['wall'] / r['records'] * 1e9:.0f}",
           f"{r['rss_goal'] / MIB:.1f} {'ok' if r['rss'] <= r['rss_goal'] else 'MISS'}")
-         for r in rows])
-    print("\nThe floor alone (one write(2) per record, nothing else):\n")
+         for r, ratios in zip(rows, ratio_cells)])
+    print("\nThe floors alone, quiet: one write(2) per record and nothing else; and the same after "
+          "reading the input (mapped, every line end found):\n")
     print_table(
-        ("record size", "records", "wall s", "user s", "sys s", "peak RSS MiB", "ns/record"),
+        ("record size", "records", "wall s", "user s", "sys s", "peak RSS MiB", "ns/record",
+         "read wall s", "read ns/record"),
         [(f"{r['record_size']} B", f"{r['records']:,}", f"{r['floor']['wall']:.3f}",
           f"{r['floor']['user']:.3f}", f"{r['floor']['sys']:.3f}", f"{r['floor']['rss'] / MIB:.1f}",
-          f"{r['floor']['wall'] / r['records'] * 1e9:.0f}")
+          f"{r['floor']['wall'] / r['records'] * 1e9:.0f}", f"{r['read_floor']['wall']:.3f}",
+          f"{r['read_floor']['wall'] / r['records'] * 1e9:.0f}")
          for r in rows])
+
+
+def print_read_floor_goals(rows, what):
+    """The goal against the read-and-write floor, per condition, for rows."""
+    for condition in conditions_of(rows):
+        goal = READ_FLOOR_GOALS[condition]
+        misses = [r for r in rows if figures_in(r, condition)["read_paired"] > goal]
+        print(f"{what}: wall / read-and-write floor round by round, {condition}, <= {goal}: "
+              f"{len(rows) - len(misses)} of {len(rows)} rows {'ok' if not misses else 'MISS'}")
 
 
 def print_size_goals(rows):
@@ -380,24 +467,28 @@ def print_size_goals(rows):
         growth = (large["wall"] / large["records"]) / (small["wall"] / small["records"])
         print(f"{program.name}: ns/record at {large['records']:,} / at {small['records']:,} = {growth:.2f} "
               f"(goal <= {LINEAR_GOAL}) {'ok' if growth <= LINEAR_GOAL else 'MISS'}")
+        print_read_floor_goals([large], f"{program.name} at {large['records']:,} records")
     misses = [r for r in rows if r["rss"] > r["rss_goal"]]
     print(f"peak RSS <= 2 x input + 16 MiB: {len(rows) - len(misses)} of {len(rows)} rows "
           f"{'ok' if not misses else 'MISS'}")
 
 
 def print_shapes(rows):
+    ratio_header, ratio_cells = ratio_columns(rows)
     print_table(
-        ("program", "shape", "records", "input MiB", "paired", "ns/record", "floor ns/record",
-         "peak RSS MiB", "bound MiB", f"paired <= {SHAPE_GOAL}", "RSS <= bound"),
-        [(r["program"], r["shape"], f"{r['records']:,}", f"{r['input'] / MIB:.1f}", f"{r['paired']:.2f}",
+        ("program", "shape", "records", "input MiB", *ratio_header, "ns/record", "floor ns/record",
+         "read floor ns/record", "peak RSS MiB", "bound MiB", f"paired <= {SHAPE_GOAL}", "RSS <= bound"),
+        [(r["program"], r["shape"], f"{r['records']:,}", f"{r['input'] / MIB:.1f}", *ratios,
           f"{r['wall'] / r['records'] * 1e9:.0f}", f"{r['floor']['wall'] / r['records'] * 1e9:.0f}",
+          f"{r['read_floor']['wall'] / r['records'] * 1e9:.0f}",
           f"{r['rss'] / MIB:.1f}", f"{r['rss_goal'] / MIB:.1f}",
           "ok" if r["paired"] <= SHAPE_GOAL else "MISS", "ok" if r["rss"] <= r["rss_goal"] else "MISS")
-         for r in rows])
+         for r, ratios in zip(rows, ratio_cells)])
     ratio_misses = sum(r["paired"] > SHAPE_GOAL for r in rows)
     rss_misses = sum(r["rss"] > r["rss_goal"] for r in rows)
     print(f"\npaired <= {SHAPE_GOAL}: {len(rows) - ratio_misses} of {len(rows)} rows ok, {ratio_misses} MISS; "
           f"peak RSS <= 2 x input + 16 MiB: {len(rows) - rss_misses} of {len(rows)} rows ok, {rss_misses} MISS")
+    print_read_floor_goals(rows, "shapes")
 
 
 def print_modes(rows):

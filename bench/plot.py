@@ -5,7 +5,10 @@
 Reads DIR/sizes.json (the plain mode) and DIR/shapes.json (--shapes),
 whichever exist; DIR defaults to bench/out.  Left: nanoseconds per record
 against records, log-log, for every program and shape and for the floor.
-Right: peak RSS against input size, with the bound 2 x input + 16 MiB.
+Middle, where the figures have it: the paired ratio to the read-and-write
+floor against records, quiet (solid) and busy (dotted, crosses), with its
+goals.  Right: peak RSS against input size, with the bound 2 x input +
+16 MiB.
 Needs matplotlib (apt-get install -y python3-matplotlib).
 """
 
@@ -52,7 +55,11 @@ def draw(out, png):
         sys.exit(f"bench: no figures in {out}: run python3 bench/run.py first")
     groups = series(rows)
     colours = plt.get_cmap("tab20").colors
-    figure, (left, right) = plt.subplots(1, 2, figsize=(12, 6.4))
+    read_floor = all("read_paired" in r for r in rows)
+    if read_floor:
+        figure, (left, middle, right) = plt.subplots(1, 3, figsize=(17, 6.4))
+    else:
+        figure, (left, right) = plt.subplots(1, 2, figsize=(12, 6.4))
 
     for n, ((program, shape), group) in enumerate(sorted(groups.items())):
         style = dict(linestyle=LINE_STYLES.get(program, ":"), color=colours[n % len(colours)],
@@ -61,6 +68,20 @@ def draw(out, png):
         left.plot(records, [r["wall"] / r["records"] * 1e9 for r in group],
                   label=f"{program} {shape}" + (" (plain mode)" if shape == "mixed" else ""), **style)
         right.plot([r["input"] / MIB for r in group], [r["rss"] / MIB for r in group], **style)
+        if read_floor:
+            middle.plot(records, [r["read_paired"] for r in group], **style)
+            if all("busy" in r for r in group):
+                middle.plot(records, [r["busy"]["read_paired"] for r in group],
+                            **{**style, "linestyle": ":", "marker": "x", "markersize": 5})
+
+    if read_floor:
+        for goal, condition in ((1.10, "quiet"), (1.15, "busy")):
+            middle.axhline(goal, color="red", linewidth=1.5, linestyle="-" if condition == "quiet" else ":",
+                           label=f"goal {goal:.2f} {condition}")
+        middle.set(xscale="log", xlabel="records", ylabel="program / read-and-write floor, paired",
+                   title="against the read-and-write floor (quiet solid, busy dotted)")
+        middle.grid(True, which="both", linewidth=0.3)
+        middle.legend(fontsize=8, loc="upper right")
 
     # The floor for each record size: the median of its runs beside every
     # shape at that count of records.

@@ -38,6 +38,21 @@ std::string Dump(IniIndex& index) {
   return dump;
 }
 
+// The same read without listings, as the conversions of large files read:
+// each section by number, then its entries by number.
+std::string DumpByNumber(IniIndex& index) {
+  std::string dump;
+  for (std::size_t s = 0; s < index.SectionCount(); ++s) {
+    const Text section = index.SectionName(s);
+    dump.append("[").append(section).append("]\n");
+    const std::size_t count = index.ReadEntries(section);
+    for (std::size_t k = 0; k < count; ++k) {
+      dump.append(index.EntryKey(k)).append("=").append(index.EntryValue(k)).append("\n");
+    }
+  }
+  return dump;
+}
+
 struct ReaderCase {
   const char* rule;
   std::string file;
@@ -81,6 +96,39 @@ class ReaderRules : public testing::TestWithParam<IniIndex::Options> {
 TEST_P(ReaderRules, ReadsEveryCaseAsTheRulesSay) {
   for (const ReaderCase& c : kReaderCases) {
     EXPECT_EQ(Dump(*Index(c.file)), c.dump) << c.rule;
+  }
+}
+
+TEST_P(ReaderRules, ReadsEveryCaseAlikeByNumber) {
+  for (const ReaderCase& c : kReaderCases) {
+    EXPECT_EQ(DumpByNumber(*Index(c.file)), c.dump) << c.rule;
+  }
+}
+
+// A section's own line is found again from its name when it is read out of
+// file order: back over blanks, its "[", and blanks again, to the start of
+// its line or of the file after a byte-order mark. Each file is read last
+// section first, and then in order, where the sections read before are
+// read a second time.
+TEST_P(ReaderRules, FindsASectionsLineAgainFromItsName) {
+  const char* const files[] = {
+      "[A]\na=1\n[B]\nb=2\n[C]\nc=3\n",
+      " \t[ \vA ]\na=1\n\v[B\nb=2\r\n [\t\tC]x]\nc=3",
+      "\xEF\xBB\xBF[A]\na=1\r[B]\rb=2\r[C]\rc=3\r",
+      "\xEF\xBB\xBF  [  A]\na=1\n[[B]\nb=2\n[ [C]\nc=3\n",
+  };
+  const char* const names[][3] = {{"A", "B", "C"}, {"A", "B", "C"}, {"A", "B", "C"}, {"A", "[B", "[C"}};
+  for (std::size_t f = 0; f < std::size(files); ++f) {
+    const auto index = Index(files[f]);
+    std::string reads;
+    for (const int s : {2, 1, 0, 0, 1, 2}) {
+      const std::optional<Text> value = index->FindValue(names[f][s], std::string(1, static_cast<char>('a' + s)));
+      reads += value ? std::string(*value) : "none";
+    }
+    EXPECT_EQ(reads, "321123") << files[f];
+    EXPECT_EQ(DumpByNumber(*index), std::string("[") + names[f][0] + "]\na=1\n[" + names[f][1] + "]\nb=2\n[" +
+                                        names[f][2] + "]\nc=3\n")
+        << files[f];
   }
 }
 

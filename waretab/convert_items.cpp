@@ -33,8 +33,6 @@ std::uint8_t PairByte(Text text, std::ptrdiff_t position) {
 ConversionSummary ConvertItems(const std::string& input, const std::string& output,
                                FileSystem& file_system) {
   const std::string zero_name(kItemNameCapacity, '\0');
-  StringList sections;
-  StringList keys;
   ItemRecord record{};
   std::size_t records = 0;
 
@@ -42,21 +40,29 @@ ConversionSummary ConvertItems(const std::string& input, const std::string& outp
   RecordFile<ItemRecord> items(output, file_system);
   items.Create();
 
+  // The sections in file order less the first one named "Default" (ASCII
+  // case ignored), numbered from 0 without it; each one's keys as listed,
+  // with the value each reads. The reader's names and values view the
+  // file: a listing of them all would pass the memory a run may take.
   IniFile ini(input, file_system);
-  ini.ListSectionNames(sections);
-  if (const std::ptrdiff_t index = sections.Locate("Default"); index >= 0) {
-    sections.RemoveAt(static_cast<std::size_t>(index));
+  const std::size_t file_sections = ini.SectionCount();
+  std::size_t skipped = file_sections;  // the file's number of the "Default" left out
+  for (std::size_t number = 0; number < file_sections; ++number) {
+    const Text name = ini.SectionName(number);
+    if (name.size() == 7 && SameText(name, "Default")) {
+      skipped = number;
+      break;
+    }
   }
 
-  const std::size_t section_count = sections.ItemCount();
+  const std::size_t section_count = skipped < file_sections ? file_sections - 1 : file_sections;
   for (std::size_t section_number = 0; section_number < section_count; ++section_number) {
-    const Text section = sections.Item(section_number);
+    const Text section = ini.SectionName(section_number < skipped ? section_number : section_number + 1);
     const ValueForm form = FormOfSection(section_number);
-    ini.ListKeyNames(section, keys);
-    const std::size_t key_count = keys.ItemCount();
+    const std::size_t key_count = ini.ReadEntries(section);
     for (std::size_t k = 0; k < key_count; ++k) {
-      const Text key = keys.Item(k);
-      const Text value = ini.ReadText(section, key, "");
+      const Text key = ini.EntryKey(k);
+      const Text value = ini.EntryValue(k);
 
       // Per-key reset. Flag and Data[4] carry over from earlier records.
       record.Name.Store(zero_name);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ini/rules.h"
@@ -34,7 +35,7 @@ std::unique_ptr<T[]> UninitializedArray(std::size_t size) {
 //
 // Offsets, lengths and counts are kept as `Offset`: 32 bits for files below
 // 4 GiB, which halves the index (an entry takes 16 bytes rather than 32, a
-// section 20 rather than 40), and std::size_t beyond: 64 bits, or on a
+// section 8 rather than 16), and std::size_t beyond: 64 bits, or on a
 // 32-bit target (WebAssembly), where no larger file fits in memory, 32.
 
 namespace {
@@ -176,16 +177,13 @@ class IniIndexOf final : public IniIndex {
     Entry* entries;
     Offset count;
   };
-  struct Section {
-    Span name;
-    Offset line;  // where the section's own line starts
-    // Where its entries are kept (kept_), or kNone.
-    Offset kept;
-    // Only the first section of each name is looked up; later ones are
-    // listed but read the first one's keys.
-    bool first_of_name;
-    bool read_before;  // its entries have been read once
-  };
+  // A section is its name alone (sections_), 8 bytes, and two bits
+  // (first_of_name_, read_before_): a file of millions of short or empty
+  // sections must be indexed within twice its size. Where its own line
+  // starts is found again from the name when needed (LineOf), and the
+  // entries of the few sections read more than once are found by number
+  // (kept_).
+  static constexpr std::size_t kNoSection = std::numeric_limits<std::size_t>::max();
   // Where a section's lines lie, and where the next section's start.
   struct Lines {
     Text lines;
@@ -200,8 +198,18 @@ class IniIndexOf final : public IniIndex {
   }
 
   void AppendSectionNames(StringList& list) const override {
-    list.AppendEach(sections_.size(), [this](std::size_t i) { return View(sections_[i].name); });
+    list.AppendEach(sections_.size(), [this](std::size_t i) { return View(sections_[i]); });
   }
+
+  std::size_t SectionCount() const override { return sections_.size(); }
+  Text SectionName(std::size_t number) const override { return View(sections_[number]); }
+
+  std::size_t ReadEntries(Text name) override {
+    const Entries* const section = FindSection(name);
+    return section == nullptr ? 0 : section->count;
+  }
+  Text EntryKey(std::size_t i) const override { return View(last_entries_.entries[i].key); }
+  Text EntryValue(std::size_t i) const override { return View(last_entries_.entries[i].value); }
 
   void AppendKeyNames(Text name, StringList& list) override {
     const Entries* const section = FindSection(name);
@@ -228,6 +236,12 @@ class IniIndexOf final : public IniIndex {
   Span SpanOf(Text part) const {
     return {static_cast<Offset>(part.data() - file_.data()), static_cast<Offset>(part.size())};
   }
+  // Whether `name` is the text at `span`, byte for byte; at once when it
+  // views the same bytes, as a name listed from this index does.
+  bool Is(Text name, Span span) const {
+    const char* const at = file_.data() + span.start;
+    return name.size() == span.length && (name.data() == at || std::memcmp(name.data(), at, span.length) == 0);
+  }
 
   // --- The sections, found when the index is made
 
@@ -236,9 +250,23 @@ class IniIndexOf final : public IniIndex {
   void FindSections() {
     sections_.reserve(Count(file_, '['));
     SectionLines finder(LinesOf(file_));
-    while (const std::optional<SectionLine> found = finder.Next()) {
-      sections_.push_back({SpanOf(found->name), static_cast<Offset>(found->line - file_.data()), kNone, false, false});
-    }
+    while (const std::optional<SectionLine> found = finder.Next()) sections_.push_back(SpanOf(found->name));
+    first_of_name_.assign(sections_.size(), false);
+    read_before_.assign(sections_.size(), false);
+  }
+
+  // Where section `number`'s own line starts, found again from its name:
+  // back over the blanks before it, its "[" and the blanks before that
+  // (rule 3), as SectionLines found it. A file changed since so that no
+  // "[" is there has lost the section.
+  const char* LineOf(std::size_t number) const {
+    const char* const first = LinesOf(file_).data();
+    const char* at = file_.data() + sections_[number].start;
+    while (at > first && IsBlank(at[-1])) --at;
+    if (at == first || at[-1] != '[') RaiseInOutError(SystemErrorCode(EIO));
+    --at;
+    while (at > first && IsBlank(at[-1])) --at;
+    return at;
   }
 
   // The section table, on the names of the first sections of each name.
@@ -246,18 +274,18 @@ class IniIndexOf final : public IniIndex {
     section_slots_.assign(SlotCount(sections_.size()), kNone);
     section_tags_ = UninitializedArray<std::uint8_t>(section_slots_.size());
     for (std::size_t number = 0; number < sections_.size(); ++number) {
-      const ProbeEnd end = SectionSlot(View(sections_[number].name));
+      const ProbeEnd end = SectionSlot(View(sections_[number]));
       if (section_slots_[end.slot] != kNone) continue;
       section_slots_[end.slot] = static_cast<Offset>(number);
       section_tags_[end.slot] = end.tag;
-      sections_[number].first_of_name = true;
+      first_of_name_[number] = true;
     }
   }
 
   // The slot of the section table where `name` is, or would go.
   ProbeEnd SectionSlot(Text name) const {
     return Probe(section_slots_.data(), section_tags_.get(), section_slots_.size(), name,
-                 [this](Offset i) { return View(sections_[i].name); });
+                 [this](Offset i) { return View(sections_[i]); });
   }
 
   // --- Finding a section at a look-up
@@ -266,16 +294,15 @@ class IniIndexOf final : public IniIndex {
   // one of the two after it (a run may pass over a section it does not
   // read), when it is the first of its name; else the section table's.
   const Entries* FindSection(Text name) {
-    if (last_section_ != nullptr && name == View(last_section_->name)) return &last_entries_;
-    const Section* const begin = sections_.data();
-    const Section* const end = begin + sections_.size();
-    const Section* candidate = last_section_ == nullptr ? begin : last_section_ + 1;
-    for (int tried = 0; tried < 2 && candidate != end; ++tried, ++candidate) {
-      if (name != View(candidate->name)) continue;
-      if (candidate->first_of_name) return Enter(static_cast<std::size_t>(candidate - begin));
+    if (last_section_ != kNoSection && Is(name, sections_[last_section_])) return &last_entries_;
+    const std::size_t count = sections_.size();
+    std::size_t candidate = last_section_ == kNoSection ? 0 : last_section_ + 1;
+    for (int tried = 0; tried < 2 && candidate < count; ++tried, ++candidate) {
+      if (!Is(name, sections_[candidate])) continue;
+      if (first_of_name_[candidate]) return Enter(candidate);
       break;
     }
-    if (begin == end) return nullptr;
+    if (count == 0) return nullptr;
     const Offset found = section_slots_[SectionSlot(name).slot];
     if (found == kNone) {
       // The name is in no section the first pass found; nor in the file,
@@ -289,11 +316,10 @@ class IniIndexOf final : public IniIndex {
   // Makes section `number` the last one found, its entries read and its
   // hint at its first entry.
   const Entries* Enter(std::size_t number) {
-    Section& section = sections_[number];
-    if (&section != last_section_) {
-      last_section_ = nullptr;  // its entries may lie in the block read into next
-      last_entries_ = EntriesOf(section, number);
-      last_section_ = &section;
+    if (number != last_section_) {
+      last_section_ = kNoSection;  // its entries may lie in the block read into next
+      last_entries_ = EntriesOf(number);
+      last_section_ = number;
       next_entry_ = 0;
     }
     return &last_entries_;
@@ -301,13 +327,15 @@ class IniIndexOf final : public IniIndex {
 
   // --- Reading a section's entries
 
-  Entries EntriesOf(Section& section, std::size_t number) {
-    if (section.kept != kNone) return kept_[section.kept];
+  Entries EntriesOf(std::size_t number) {
+    if (read_before_[number]) {
+      if (const auto kept = kept_.find(number); kept != kept_.end()) return kept->second;
+    }
     const Lines found = LinesOfSection(number, number == next_number_ ? next_lines_ : nullptr);
     next_number_ = number + 1;
     next_lines_ = found.next_lines;
     const std::size_t bytes = BlockSize(MostEntries(found.lines));
-    if (!section.read_before) {
+    if (!read_before_[number]) {
       if (bytes > block_bytes_) {
         block_.reset();
         block_bytes_ = 0;
@@ -315,7 +343,7 @@ class IniIndexOf final : public IniIndex {
         block_bytes_ = bytes;
       }
       const Entries entries = Read(found.lines, block_.get());
-      section.read_before = true;
+      read_before_[number] = true;
       return entries;
     }
     void* const block = arena_.Allocate(bytes);
@@ -323,8 +351,7 @@ class IniIndexOf final : public IniIndex {
     // The block's unused end goes back to the arena; where the block took
     // a chunk of its own, that end was never touched, so costs no memory.
     arena_.GiveBack(block, bytes, BlockSize(entries.count));
-    kept_.push_back(entries);
-    section.kept = static_cast<Offset>(kept_.size() - 1);
+    kept_.emplace(number, entries);
     return entries;
   }
 
@@ -334,7 +361,7 @@ class IniIndexOf final : public IniIndex {
     if (number == sections_.size()) return !found;
     if (!found) return false;
     const Span name = SpanOf(found->name);
-    const Span first = sections_[number].name;
+    const Span first = sections_[number];
     return name.start == first.start && name.length == first.length;
   }
 
@@ -363,7 +390,7 @@ class IniIndexOf final : public IniIndex {
   Lines LinesOfSection(std::size_t number, const char* own_lines) const {
     const Text lines = LinesOf(file_);
     if (own_lines == nullptr) {
-      const std::optional<SectionLine> own = SectionLines(lines, file_.data() + sections_[number].line).Next();
+      const std::optional<SectionLine> own = SectionLines(lines, LineOf(number)).Next();
       RequireFoundAgain(own, number);
       own_lines = own->lines;
     }
@@ -479,18 +506,22 @@ class IniIndexOf final : public IniIndex {
   // --- Data
 
   Text file_;
-  std::vector<Section> sections_;                 // never changes in size after FindSections
+  std::vector<Span> sections_;  // each section's name; never changes in size after FindSections
+  // Only the first section of each name is looked up; later ones are
+  // listed but read the first one's keys.
+  std::vector<bool> first_of_name_;
+  std::vector<bool> read_before_;                 // its entries have been read once
   std::vector<Offset> section_slots_;             // index into sections_, or kNone
   std::unique_ptr<std::uint8_t[]> section_tags_;  // one for each slot, set with it
-  // The entries of the sections read more than once, for good, and the
-  // memory that holds them.
-  std::vector<Entries> kept_;
+  // The entries of the sections read more than once, for good, by section
+  // number, and the memory that holds them.
+  std::unordered_map<std::size_t, Entries> kept_;
   BlockArena arena_;
   std::unique_ptr<std::byte[]> block_;  // the entries of the section last read once
   std::size_t block_bytes_ = 0;
 
   // The look-up hints.
-  const Section* last_section_ = nullptr;
+  std::size_t last_section_ = kNoSection;
   Entries last_entries_{nullptr, 0};
   Offset next_entry_ = 0;  // in last_section_
   bool sections_found_again_ = false;

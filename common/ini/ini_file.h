@@ -57,6 +57,22 @@ class IniIndex {
   virtual void AppendKeyNames(Text section, StringList& list) = 0;
   // The value of `key` in `section`, if any.
   virtual std::optional<Text> FindValue(Text section, Text key) = 0;
+
+  // The same answers without a listing, for runs over files of millions of
+  // names, where a copy of every name would pass the memory a run may take
+  // (2 x the file + 16 MiB): the names and values view the file.
+  //
+  // The sections AppendSectionNames lists: how many, and each by its number
+  // in file order.
+  virtual std::size_t SectionCount() const = 0;
+  virtual Text SectionName(std::size_t number) const = 0;
+  // Reads the entries of `section` as AppendKeyNames does, and returns how
+  // many keys it would list. Until another section is looked up,
+  // EntryKey(i) is the i-th of those keys and EntryValue(i) the value that
+  // FindValue gives for it.
+  virtual std::size_t ReadEntries(Text section) = 0;
+  virtual Text EntryKey(std::size_t i) const = 0;
+  virtual Text EntryValue(std::size_t i) const = 0;
 };
 
 class IniFile {
@@ -67,6 +83,15 @@ class IniFile {
   void ListSectionNames(StringList& list);
   // Empties `list`, then appends the key names of `section` in file order.
   void ListKeyNames(Text section, StringList& list);
+  // The sections and entries by number, viewing the file (IniIndex::
+  // SectionCount and after): the same as the listings, without them.
+  std::size_t SectionCount() { return Index().SectionCount(); }
+  Text SectionName(std::size_t number) { return Index().SectionName(number); }
+  std::size_t ReadEntries(Text section) { return Index().ReadEntries(section); }
+  // After ReadEntries.
+  Text EntryKey(std::size_t i) const { return index_->EntryKey(i); }
+  Text EntryValue(std::size_t i) const { return index_->EntryValue(i); }
+
   // The reads are inline: a run makes one for every key it converts.
 
   // The value of `key` in `section`, or `fallback` when there is none. The
