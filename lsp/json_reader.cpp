@@ -37,16 +37,16 @@ std::optional<std::string> ValidUtf8(std::string_view text) {
 
 json Parse(std::string_view text) {
   // Arrays and objects nested deeper than kMaxJsonDepth are refused as they
-  // are met.
+  // are met (nlohmann counts the outermost one's level 0).
   const json::parser_callback_t depth = [](int level, json::parse_event_t, json&) {
-    if (static_cast<std::size_t>(level) > kMaxJsonDepth) {
+    if (static_cast<std::size_t>(level) >= kMaxJsonDepth) {
       throw JsonError("arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     }
     return true;
   };
   try {
     return json::parse(text.begin(), text.end(), depth);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // a parse error, or a number out of range
     throw JsonError(error.what());
   }
 }

@@ -41,8 +41,10 @@ class Server {
   using Send = std::function<void(const std::string& body)>;
 
   // Diagnostics are published `debounce` after the last change of a
-  // document (at once after it opens).
-  explicit Server(Send send, std::chrono::milliseconds debounce = std::chrono::milliseconds(150));
+  // document (at once after it opens): a burst of keystrokes is checked
+  // once, and a pause of 50 ms plus the check of 10^5 lines still stays
+  // within about 100 ms of the last key (bench/README.md).
+  explicit Server(Send send, std::chrono::milliseconds debounce = std::chrono::milliseconds(50));
 
   // Handles the frames read together, in order. A $/cancelRequest among
   // them cancels any request of theirs: one not yet answered is answered

@@ -83,7 +83,6 @@ TEST(LspJson, GivesBackAnIdThatIsAStringOrAnInteger) {
       {R"({"params": {"id": 1}})", ""},
       {R"({"id": 123456789012345678901234567890})", ""},  // beyond 64 bits: no valid id
       {R"({"id": 1.5})", ""},
-      {R"({"id": 1e400})", ""},
       {R"({"id": null})", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadJson(c.message).id_text, c.id_text) << c.message;
@@ -92,7 +91,7 @@ TEST(LspJson, GivesBackAnIdThatIsAStringOrAnInteger) {
 TEST(LspJson, RefusesWhatIsNotJson) {
   const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
   for (const std::string text : {"", "{", "{\"a\"}", "{\"a\":1,}", "[1 2]", "\"open", "01", "1.", "-", "tru",
-                                 "{} x", "\"\\x\"", "\"\\u12\"", deep.c_str()}) {
+                                 "{} x", "\"\\x\"", "\"\\u12\"", "{\"id\": 1e400}", deep.c_str()}) {
     EXPECT_THROW(ReadJson(text), JsonError) << text;
   }
   EXPECT_NO_THROW(ReadJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
