@@ -71,7 +71,7 @@ int ServeClient(int input, int output) {
           reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
           std::vector<Frame> frames;
           while (auto frame = reader.Next()) frames.push_back(std::move(*frame));
-          server.HandleFrames(frames, Clock::now());
+          server.HandleFrames(std::move(frames), Clock::now());
         } catch (const std::bad_alloc&) {
           // The frames held are lost; the next ones are read afresh.
           reader = FrameReader();

@@ -54,7 +54,13 @@ void FrameReader::Feed(std::string_view bytes) {
 void FrameReader::Consume(std::size_t bytes) {
   start_ += bytes;
   if (start_ == buffer_.size()) {
-    buffer_.clear();
+    // A buffer grown for a large message (a table opened whole) is given
+    // back, so that the server holds the document once, not its frame too.
+    if (buffer_.capacity() > kKeptBufferBytes) {
+      std::string().swap(buffer_);
+    } else {
+      buffer_.clear();
+    }
     start_ = 0;
   }
 }

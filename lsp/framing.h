@@ -20,6 +20,8 @@ struct Frame {
 
 class FrameReader {
  public:
+  // A buffer emptied of its frames keeps at most this much room.
+  static constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 16;
   // Header blocks longer than this are refused: a peer that sends no empty
   // line is not buffered without end.
   static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;

@@ -80,10 +80,10 @@ void Server::LogFault(std::string_view fault) { Log(kError, "tabcompilers-lsp: "
 
 // --- Reading
 
-void Server::HandleFrames(const std::vector<Frame>& frames, Clock::time_point now) {
+void Server::HandleFrames(std::vector<Frame> frames, Clock::time_point now) {
   std::vector<std::optional<ReadMessage>> messages;
   messages.reserve(frames.size());
-  for (const Frame& frame : frames) {
+  for (Frame& frame : frames) {
     if (!frame.fault.empty()) {
       LogFault("a broken frame: " + frame.fault);
       messages.emplace_back();
@@ -91,6 +91,7 @@ void Server::HandleFrames(const std::vector<Frame>& frames, Clock::time_point no
     }
     try {
       messages.push_back(ReadJson(frame.body));
+      std::string().swap(frame.body);  // read: a large body is not held beside its message
     } catch (const JsonError& error) {
       LogFault("parse error (" + std::to_string(error_code::kParseError) + "): " + error.what());
       messages.emplace_back();

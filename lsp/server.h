@@ -49,7 +49,7 @@ class Server {
   // Handles the frames read together, in order. A $/cancelRequest among
   // them cancels any request of theirs: one not yet answered is answered
   // with -32800.
-  void HandleFrames(const std::vector<Frame>& frames, Clock::time_point now);
+  void HandleFrames(std::vector<Frame> frames, Clock::time_point now);
 
   // When the next check is due, if one is.
   std::optional<Clock::time_point> NextDue() const;
