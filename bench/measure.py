@@ -7,7 +7,7 @@ busy, the plain sizes, the shapes and the modes measured, their tables and
 goals, and the figures written as JSON and drawn (plot.py).
 
 The two floors: floor.cpp writes the records, one write(2) each, and
-nothing else; read_floor.cpp first maps the input with its pages filled in
+nothing else; with --read it first maps the input with its pages filled in
 and finds every line end with memchr, as any faithful build must read its
 input, then writes the same records.  "Busy" runs one process spinning on
 the machine's last core for the whole of an input's rounds, program and
@@ -81,10 +81,10 @@ def build(out):
 
 
 def build_tools(out):
-    """The two floors and the timer, compiled when their sources have changed."""
+    """The floor (both floors) and the timer, compiled when their sources have changed."""
     tools = {}
     compiler = os.environ.get("CXX") or shutil.which("c++") or "g++"
-    for tool in ("floor", "read_floor", "timed_run"):
+    for tool in ("floor", "timed_run"):
         tools[tool] = os.path.join(out, tool)
         source = os.path.join(BENCH, tool + ".cpp")
         if not os.path.exists(tools[tool]) or os.path.getmtime(tools[tool]) < os.path.getmtime(source):
@@ -238,7 +238,7 @@ def measure_input(program, source, records, work_name, tools, out, rounds, busy=
     os.makedirs(floor_work, exist_ok=True)
 
     floor_argv = [tools["floor"], "floor.dat", str(program.record_size), str(records)]
-    read_floor_argv = [tools["read_floor"], source, "floor.dat", str(program.record_size), str(records)]
+    read_floor_argv = [tools["floor"], "--read", source, "floor.dat", str(program.record_size), str(records)]
     runs = (lambda: run(tools["timed_run"], [tools[program.name]], work, program.output_name),
             lambda: run(tools["timed_run"], floor_argv, floor_work, "floor.dat"),
             lambda: run(tools["timed_run"], read_floor_argv, floor_work, "floor.dat"))

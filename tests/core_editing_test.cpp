@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/check_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,19 +28,6 @@ namespace {
 namespace tc = tabcompilers;
 
 constexpr tc::Program kBoth[] = {tc::Program::kWaretab, tc::Program::kReltab};
-
-std::vector<std::string> Fixtures(tc::Program program) {
-  const std::string folder = std::string(CHECK_FIXTURES_DIR) + "/" + std::string(tc::Facts(program).name);
-  std::vector<std::string> paths;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return paths;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') paths.push_back(folder + "/" + entry->d_name);
-  }
-  closedir(dir);
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 // Tables of repeated sections, a later Default, repeated keys, comments,
 // blank lines and mixed line ends, made from a fixed seed; every one
@@ -81,7 +68,7 @@ std::vector<std::string> Generated(tc::Program program) {
 // the generated ones.
 std::vector<std::string> Tables(tc::Program program) {
   std::vector<std::string> tables;
-  for (const std::string& path : Fixtures(program)) tables.push_back(ReadFile(path));
+  for (const std::string& path : CheckFixtures(tc::Facts(program).name)) tables.push_back(ReadFile(path));
   tables.push_back(ReadFile(std::string(EXAMPLES_DIR) + "/" + std::string(tc::Facts(program).default_input)));
   for (std::string& text : Generated(program)) tables.push_back(std::move(text));
   return tables;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/built_program.h"
+#include "tests/support/check_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -62,19 +62,6 @@ PlainRun RunPlain(const ProgramCase& c, const std::string& text) {
   return {FileExists(dir / Output(c)) ? ReadFile(dir / Output(c)) : std::string(), run.stderr_text, run.exit_code};
 }
 
-std::vector<std::string> Fixtures(const std::string& program) {
-  const std::string folder = std::string(CHECK_FIXTURES_DIR) + "/" + program;
-  std::vector<std::string> paths;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return paths;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') paths.push_back(folder + "/" + entry->d_name);
-  }
-  closedir(dir);
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 TEST(CoreCompile, GivesTheProgramsBytesAndReports) {
   for (const ProgramCase& c : kPrograms) {
     SCOPED_TRACE(tc::Facts(c.program).name);
@@ -110,7 +97,7 @@ TEST(CoreCompile, EmptyTableGivesNoRecords) {
 TEST(CoreCheck, EveryFormatIsTheProgramsOnEveryFixture) {
   for (const ProgramCase& c : kPrograms) {
     const std::string name(tc::Facts(c.program).name);
-    for (const std::string& fixture : Fixtures(name)) {
+    for (const std::string& fixture : CheckFixtures(name)) {
       SCOPED_TRACE(fixture);
       const std::string text = ReadFile(fixture);
       TempDir dir;
@@ -256,7 +243,7 @@ TEST(CoreFileNames, AsTheProgramsNameTheFileTheyRead) {
     SCOPED_TRACE(tc::Facts(c.program).name);
     const std::string refused(tc::Facts(c.program).record_size, '\xff');
     std::string checked;  // a fixture that the check finds fault with
-    for (const std::string& fixture : Fixtures(std::string(tc::Facts(c.program).name))) {
+    for (const std::string& fixture : CheckFixtures(tc::Facts(c.program).name)) {
       checked = ReadFile(fixture);
       if (!tc::Check(c.program, checked).diagnostics.empty()) break;
     }
