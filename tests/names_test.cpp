@@ -32,6 +32,27 @@ TEST(FoldedHashTest, FoldsCaseAndSeesEveryByte) {
   }
 }
 
+// Every pair of byte values, at the start, the end and either side of a
+// word's edge: equal once folded, they hash alike; else not. Bytes from
+// 0x80 on, and those next to the letters ('@', '[', '`', '{'), fold to
+// nothing but themselves.
+TEST(FoldedHashTest, FoldsTheLettersAndNoOtherByte) {
+  const std::string base = "section_name";  // longer than a word
+  for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, base.size() - 1}) {
+    for (int a = 0; a < 256; ++a) {
+      std::string first = base;
+      first[at] = static_cast<char>(a);
+      const std::uint64_t hash = FoldedHash(first);
+      for (int b = 0; b < 256; ++b) {
+        std::string second = base;
+        second[at] = static_cast<char>(b);
+        const bool same = FoldAscii(static_cast<char>(a)) == FoldAscii(static_cast<char>(b));
+        ASSERT_EQ(FoldedHash(second) == hash, same) << "bytes " << a << " and " << b << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(FirstNamesTest, FindsTheFirstOfEachNameWithCaseIgnored) {
   // Enough names to make the table grow several times.
   std::vector<std::string> names;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,19 +19,59 @@ namespace tabs {
 // The hash of a name with its ASCII letters folded: names that SameText
 // finds equal hash alike. The hash tables of names (the INI index's, the
 // check's and the decompiler's) all use it.
+//
+// The name is taken eight bytes at a time, its letters folded in all eight
+// at once (FoldedWord), so that a long name costs a few cycles a word
+// rather than a multiply a byte: section names of hundreds of bytes are
+// hashed as a table is read. Each word is mixed in by a multiply and a
+// shift that carries its high bits down; then a final mix, since the tables
+// take the low bits (the INI index its slot from the high ones and a tag
+// from the low ones) and short names leave them poorly spread.
 
-// FNV-1a over the folded bytes, then a final mix, since the tables take the
-// low bits (the INI index its slot from the high ones and a tag from the
-// low ones) and short names leave them poorly spread.
+// `word`, eight bytes of a name, with bit 5 set in each byte that is an
+// ASCII capital letter, as FoldAscii folds it, and no other byte changed.
+// In each byte, its low seven bits plus 0x3F reach the byte's high bit
+// from 'A' on, plus 0x25 from past 'Z', and never carry into the next.
+constexpr std::uint64_t FoldedWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
+  const std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t capitals = from_a & ~past_z & ~word & kHigh;
+  return word | (capitals >> 2);
+}
+
+// The last 1 to 7 bytes of a name at their places in a word, the rest 0:
+// loads that may overlap, as each byte is where it belongs in every one.
+inline std::uint64_t TailWord(const char* at, std::size_t left) {
+  const auto byte = [at](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i); };
+  if (left < 4) return byte(0) | byte(left / 2) | byte(left - 1);
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::memcpy(&first, at, 4);
+  std::memcpy(&last, at + left - 4, 4);
+  return first | (std::uint64_t{last} << (8 * (left - 4)));
+}
+
 inline std::uint64_t FoldedHash(Text name) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(FoldAscii(c));
-    hash *= 1099511628211ull;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ FoldedWord(word)) * kMultiplier;
+    return hash ^ (hash >> 32);
+  };
+  std::uint64_t hash = 14695981039346656037ull ^ name.size();
+  const char* at = name.data();
+  std::size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = mix(hash, word);
   }
-  hash ^= hash >> 32;
-  hash *= 0x9E3779B97F4A7C15ull;
-  return hash ^ (hash >> 29);
+  if (left > 0) hash = mix(hash, TailWord(at, left));
+  hash ^= hash >> 29;
+  hash *= kMultiplier;
+  return hash ^ (hash >> 32);
 }
 
 // Finds, for each name of a list in order, the first earlier name that
