@@ -150,8 +150,8 @@ std::size_t Count(Text text, char c) {
 // The sections are found in one pass when the index is made, and the
 // section table built right after. A run reads in file order, so each
 // look-up first tries the section of the last one, or one of the two after
-// it, and in it the entry after the last one found; only what that misses
-// goes to the tables.
+// it; only what that misses goes to the section table. A key is looked up
+// in its section's key table.
 //
 // A section's entries are read at its first look-up into one block that
 // the next section read takes over, so that a run over the file holds the
@@ -221,12 +221,8 @@ class IniIndexOf final : public IniIndex {
   std::optional<Text> FindValue(Text section_name, Text key) override {
     const Entries* const section = FindSection(section_name);
     if (section == nullptr) return std::nullopt;
-    Offset entry = next_entry_;
-    if (entry >= section->count || !SameText(View(section->entries[entry].key), key)) {
-      entry = FindKey(*section, key);
-      if (entry == kNone) return std::nullopt;
-    }
-    next_entry_ = entry + 1;
+    const Offset entry = FindKey(*section, key);
+    if (entry == kNone) return std::nullopt;
     return View(section->entries[entry].value);
   }
 
@@ -313,14 +309,12 @@ class IniIndexOf final : public IniIndex {
     return Enter(found);
   }
 
-  // Makes section `number` the last one found, its entries read and its
-  // hint at its first entry.
+  // Makes section `number` the last one found, its entries read.
   const Entries* Enter(std::size_t number) {
     if (number != last_section_) {
       last_section_ = kNoSection;  // its entries may lie in the block read into next
       last_entries_ = EntriesOf(number);
       last_section_ = number;
-      next_entry_ = 0;
     }
     return &last_entries_;
   }
@@ -523,7 +517,6 @@ class IniIndexOf final : public IniIndex {
   // The look-up hints.
   std::size_t last_section_ = kNoSection;
   Entries last_entries_{nullptr, 0};
-  Offset next_entry_ = 0;  // in last_section_
   bool sections_found_again_ = false;
   // The section after the one last read, and where its lines start, as
   // found again then.
