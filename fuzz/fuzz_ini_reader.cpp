@@ -1,7 +1,7 @@
 // The INI reader over arbitrary bytes. The index is built in both widths,
 // and each must agree with the plain reading in ini_reference.cpp and with
-// the other: every section and key listed in file order, every listed key
-// readable, look-ups that ignore ASCII case (and nothing else), and every
+// the other: every section and key listed in file order, and taken by
+// number as the conversions take them, every listed key readable, look-ups that ignore ASCII case (and nothing else), and every
 // value a view of the input's own bytes. IniFile is then run over the same
 // bytes from a file in memory, which it reads, and must answer alike.
 // Some inputs (UsesSystemPaths) have IniFile run again over a real file,
@@ -120,6 +120,30 @@ void CheckIndex(IniIndex& index, const IniReference& reference, Text file) {
   }
 }
 
+// The sections and entries by number, as the conversions walk them: every
+// section in file order, viewing its name in the input; each one's entries
+// those of the first section of its name, each key viewing the input, and
+// each value the one a look-up of that key gives (a repeated key's, its
+// first one's).
+void CheckByNumber(IniIndex& index, const IniReference& reference, Text file) {
+  const auto& sections = reference.Sections();
+  Expect(index.SectionCount() == sections.size(), "section count differs");
+  for (std::size_t i = 0; i < sections.size() && i < index.SectionCount(); ++i) {
+    const Text name = index.SectionName(i);
+    Expect(name == sections[i].name && Inside(name, file), "section by number differs");
+    const std::vector<Text> keys = KeyNames(reference, name);
+    const std::size_t count = index.ReadEntries(name);
+    Expect(count == keys.size(), "entry count differs");
+    for (std::size_t k = 0; k < count && k < keys.size(); ++k) {
+      const Text key = index.EntryKey(k);
+      Expect(key == keys[k] && Inside(key, file), "entry key by number differs");
+      const Text value = index.EntryValue(k);
+      Expect(Inside(value, file), "an entry's value lies outside the input");
+      Expect(value == *reference.FindValue(name, key), "entry value by number differs");
+    }
+  }
+}
+
 // Both indexes must give the very same views.
 void CheckWidthsAgree(IniIndex& narrow, IniIndex& wide, const IniReference& reference) {
   for (const auto& section : reference.Sections()) {
@@ -173,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool system_paths = UsesSystemPaths(data, size);
   const std::unique_ptr<IniIndex> narrow = IniIndex::Build(file, {.wide_offsets = false});
   const std::unique_ptr<IniIndex> wide = IniIndex::Build(file, {.wide_offsets = true});
+  CheckByNumber(*narrow, reference, file);
+  CheckByNumber(*wide, reference, file);
   CheckIndex(*narrow, reference, file);
   CheckIndex(*wide, reference, file);
   CheckWidthsAgree(*narrow, *wide, reference);
