@@ -1,8 +1,9 @@
 // The INI reader over arbitrary bytes. The index is built in both widths,
 // and each must agree with the plain reading in ini_reference.cpp and with
 // the other: every section and key listed in file order, and taken by
-// number as the conversions take them, every listed key readable, look-ups that ignore ASCII case (and nothing else), and every
-// value a view of the input's own bytes. IniFile is then run over the same
+// number as the conversions take them, every listed key readable,
+// look-ups that ignore ASCII case (and nothing else), and every value a
+// view of the input's own bytes. IniFile is then run over the same
 // bytes from a file in memory, which it reads, and must answer alike.
 // Some inputs (UsesSystemPaths) have IniFile run again over a real file,
 // which it maps.
