@@ -27,10 +27,18 @@ editor_packages=(nlohmann-json3-dev neovim emacs-nox elpa-eglot)
 
 parts=(python web package unicode editor)
 
+# Packages whose command is all the build needs: where the command is on
+# the PATH already (npm comes with NodeSource's nodejs, which conflicts with
+# Debian's npm package), the package is not asked for.
+declare -A commands=([npm]=npm)
+
 # missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
 missing() {
   local package
   for package in "$@"; do
+    if [[ -n ${commands[$package]:-} ]] && command -v "${commands[$package]}" >/dev/null; then
+      continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       echo "$package"
     fi
@@ -45,6 +53,7 @@ usage() {
 wanted=("$@")
 [[ ${#wanted[@]} -gt 0 ]] || wanted=("${parts[@]}")
 needed=()
+declare -A needed_by_part=()
 for part in "${wanted[@]}"; do
   [[ " ${parts[*]} " == *" $part "* ]] || usage
   declare -n list="${part}_packages"
@@ -59,6 +68,7 @@ for part in "${wanted[@]}"; do
     echo "dependencies: $part: all installed"
   else
     needed+=("${absent[@]}")
+    needed_by_part[$part]="${absent[*]}"
     echo "dependencies: $part: missing ${absent[*]}"
   fi
 done
@@ -70,9 +80,19 @@ if [[ $(id -u) -ne 0 ]] || ! command -v apt-get >/dev/null; then
   exit 0
 fi
 export DEBIAN_FRONTEND=noninteractive
-if apt-get update -qq && apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null; then
-  echo "dependencies: installed ${needed[*]}"
-else
-  echo "dependencies: apt-get could not install ${needed[*]}; the build leaves out the parts that need them"
+if ! apt-get update -qq; then
+  echo "dependencies: apt-get could not update its lists; the build leaves out the parts that need ${needed[*]}"
+  exit 0
 fi
+# Part by part, so that a package that cannot be installed leaves out its
+# own part only.
+for part in "${wanted[@]}"; do
+  [[ -n ${needed_by_part[$part]:-} ]] || continue
+  read -r -a packages <<<"${needed_by_part[$part]}"
+  if apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null; then
+    echo "dependencies: $part: installed ${packages[*]}"
+  else
+    echo "dependencies: $part: apt-get could not install ${packages[*]}; the build leaves out what needs them"
+  fi
+done
 exit 0
