@@ -32,7 +32,8 @@ parts=(python web package unicode editor)
 # Debian's npm package), the package is not asked for.
 declare -A commands=([npm]=npm)
 
-# missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed.
+# missing PACKAGE...: prints those of PACKAGE... that dpkg has not installed,
+# less those whose command (above) is on the PATH.
 missing() {
   local package
   for package in "$@"; do
